@@ -340,7 +340,12 @@ void TfrmMain::nrestoreClick() {
     const QString file =
         Messages().openFileName(QStringLiteral("数据还原"), m_paras.ProgramFolder, QStringLiteral("QUMOX (*.QUMOX)"));
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
-    RestoreDatabase(m_data, m_paras, file);
+    const QString safety = RestoreDatabase(m_data, m_paras, file);
+    // Open windows would go on showing rows the restored data no longer has (a deleted class
+    // stays in a tree): the child windows close, the price window reads its classes again.
+    mdiArea->closeAllSubWindows();
+    if (m_material) m_material->reload();
+    Messages().information(QStringLiteral("数据还原完成。\n还原前的数据已另存为：\n%1").arg(QDir::toNativeSeparators(safety)));
 }
 
 void TfrmMain::refreshHint() { SB[2]->setText(RandomHint(m_data).trimmed()); }

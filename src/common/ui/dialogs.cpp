@@ -92,7 +92,7 @@ void ExportGridWithButton(GridView* grid, QWidget* button, const QString& sheetN
     grid->setEnabled(false);
     RunGuarded([&] {
         TSAVEGRID save{QString(), sheetName};
-        ExportGridToXls(*grid->grid(), save, grid);
+        ExportGridToXls(*grid->grid(), save, grid->numberColumns());
     });
     button->setEnabled(true);
     grid->setEnabled(true);

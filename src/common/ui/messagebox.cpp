@@ -35,6 +35,19 @@ QString WidgetMessages::openFileName(const QString& caption, const QString& dir,
 }
 
 QString WidgetMessages::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    // The program asks its own overwrite question where a Part wants one.
-    return QFileDialog::getSaveFileName(owner(), caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return saveFileNameAndType(caption, dir, filter, nullptr);
+}
+
+QString WidgetMessages::saveFileNameAndType(const QString& caption, const QString& dir, const QString& filter,
+                                     QString* selectedFilter) {
+    // The program asks its own overwrite question where it wants one.
+    return QFileDialog::getSaveFileName(owner(), caption, dir, filter, selectedFilter, QFileDialog::DontConfirmOverwrite);
+}
+
+void WidgetMessages::status(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->metaObject()->indexOfMethod("showStatus(QString)") >= 0) {
+            QMetaObject::invokeMethod(w, "showStatus", Q_ARG(QString, text));
+            return;
+        }
 }
