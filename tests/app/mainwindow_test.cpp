@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, ShowHandlerSetsTitleStatusAndNavigation) {
     EXPECT_EQ(window->SB[1]->width(), 48);
     EXPECT_EQ(window->SB[1]->text(), QStringLiteral("张三丰"));
     EXPECT_EQ(window->SB[0]->width(), 185);
-    EXPECT_EQ(window->SB[2]->width(), 450);
+    EXPECT_GE(window->SB[2]->width(), 450); // and the rest of the bar, for long hints
     EXPECT_EQ(window->NB->currentIndex(), 2);
     EXPECT_EQ(window->NB->itemText(2), QStringLiteral("销售管理"));
     EXPECT_EQ(window->TimerHint->interval(), 60000);

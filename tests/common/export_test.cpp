@@ -282,7 +282,7 @@ TEST_F(ExportTest, NumberColumnsGoOutAsNumbersWithTheirDecimals) {
     EXPECT_EQ(sheets[0].at({1, 3}), "52.5");
     for (const Case& c : cases) {
         const bool number = QString::fromUtf8(c.type).isEmpty();
-        EXPECT_EQ(numeric[{c.row, c.col}], number) << c.row << "," << c.col; // no hidden column: sheet = grid columns
+        EXPECT_EQ(numeric[std::make_pair(c.row, c.col)], number) << c.row << "," << c.col; // no hidden column: sheet = grid columns
     }
     QFile f(xls);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

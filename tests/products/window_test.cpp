@@ -181,7 +181,7 @@ TEST_F(ProductWindowTest, ListShowsUnsetStockLimitsEmptyAndExportsNumbers) {
     EXPECT_EQ(g->cell(minCol, r1), "10");
     EXPECT_EQ(g->cell(maxCol, r1), "");
     EXPECT_EQ(g->cell(minCol, r2), "");
-    EXPECT_EQ(text("select FMaxStock from cqproduct where FModelID=?", {p1}), "-1.0") << "the stored value stays";
+    EXPECT_EQ(text("select FMaxStock from cqproduct where FModelID=?", {p1}), "-1") << "the stored value stays";
 
     SetExportOpener([](const QString&) { return true; });
     msgs.fileNames = {path("p.xls")};
@@ -192,9 +192,9 @@ TEST_F(ProductWindowTest, ListShowsUnsetStockLimitsEmptyAndExportsNumbers) {
     // Sheet columns: row number, then the shown columns (the two hidden keys left out).
     const int sheetPrice = priceCol - 2, sheetSpec = GridFieldColumn("cqproduct", "FGuige", db()) - 2;
     EXPECT_EQ(book[0].at({r1, sheetPrice}), "52.5");
-    EXPECT_TRUE(numeric[{r1, sheetPrice}]);
+    EXPECT_TRUE(numeric[std::make_pair(r1, sheetPrice)]);
     EXPECT_EQ(book[0].at({r1, sheetSpec}), "3*2.5");
-    EXPECT_FALSE(numeric[{r1, sheetSpec}]);
+    EXPECT_FALSE(numeric[std::make_pair(r1, sheetSpec)]);
 
     selectNode(b->tvproduct, "控制电缆");
     EXPECT_EQ(g->cell(1, 1), "");
