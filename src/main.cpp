@@ -103,8 +103,7 @@ int main(int argc, char** argv) {
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    QFont ui(QStringLiteral("WenQuanYi Zen Hei"), 9);
-    QApplication::setFont(ui);
+    QApplication::setFont(ProgramFont());
     QApplication::setWindowIcon(ProgramIcon());
     InstallPrintWindows();
 

@@ -6,6 +6,7 @@
 //   h.child(action)              a child window of the frame (an action or button that opens it),
 //   h.modal([&] { ... })         a modal dialog (anything that opens one: a click, a trigger),
 //   h.check(widget)              a window that is already open.
+#include "app/fonts.h"
 #include "app/ui/frmlogin.h"
 #include "app/ui/frmmain.h"
 #include "common/classtable.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -44,6 +46,9 @@ public:
     void SetUp() override {
         HomeTest::SetUp();
         SetDialogRunner(nullptr);
+        // Measured in the face the program draws its windows with.
+        m_font = QApplication::font();
+        QApplication::setFont(ProgramFont());
         // A little of everything, so trees and grids have rows to show.
         int cls = 0;
         SaveTreeClass(db(), "cqmaterial", 0, "铜材", &cls);
@@ -71,6 +76,7 @@ public:
     void TearDown() override {
         frame->quitWithoutAsking = true;
         frame.reset();
+        QApplication::setFont(m_font);
         HomeTest::TearDown();
     }
 
@@ -91,8 +97,9 @@ public:
         check(sub);
         return sub->widget();
     }
-    // Runs `open`, which shows a modal dialog; the dialog is checked once it is up, then closed.
-    void modal(const std::function<void()>& open) {
+    // Runs `open`, which shows a modal dialog; the dialog is checked once it is up (after
+    // `prepare` filled in what a user would see there), then closed.
+    void modal(const std::function<void()>& open, const std::function<void(QWidget*)>& prepare = nullptr) {
         bool seen = false;
         QTimer poll;
         poll.setInterval(10);
@@ -100,6 +107,7 @@ public:
             QWidget* d = QApplication::activeModalWidget();
             if (!d || seen) return;
             seen = true;
+            if (prepare) prepare(d);
             check(d);
             if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
             else d->close();
@@ -132,6 +140,7 @@ public:
 
     std::unique_ptr<TfrmMain> frame;
     std::string current;
+    QFont m_font;
 };
 
 struct WindowCase {
@@ -186,7 +195,11 @@ const WindowCase kWindows[] = {
     {"电缆大类", [](Harness& h) { h.modal([&] { h.open<TfrmProduct>(h.frame->nproduct)->browser->sbaddclass->click(); }); }},
     {"电缆分类", [](Harness& h) { h.modal([&] { h.open<TfrmProduct>(h.frame->nproduct)->browser->sbaddmodel->click(); }); }},
     {"型号规格", [](Harness& h) { h.modal([&] { h.open<TfrmProduct>(h.frame->nproduct)->browser->sbAddGuige->click(); }); }},
-    {"导入电缆规格", [](Harness& h) { h.modal([&] { h.open<TfrmProduct>(h.frame->nproduct)->browser->Panel2->click(); }); }},
+    {"导入电缆规格",
+     [](Harness& h) {
+         h.modal([&] { h.open<TfrmProduct>(h.frame->nproduct)->browser->Panel2->click(); },
+                 [](QWidget* d) { d->findChild<QLineEdit*>("edexcelname")->setText("/home/销售部/产品规格表2026.xls"); });
+     }},
     {"消耗定额", [](Harness& h) { h.child(h.frame->nbom); }},
     {"原材料构成",
      [](Harness& h) {

@@ -190,6 +190,12 @@ QStringList CutTexts(QWidget* window) {
         else if (auto* t = qobject_cast<QTabBar*>(w)) checkTabs(t, out);
         else if (auto* tree = qobject_cast<QTreeWidget*>(w)) checkTree(tree, out);
         else if (auto* h = qobject_cast<QHeaderView*>(w)) checkHeader(h, out);
+        else if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly() && !e->text().isEmpty()) {
+            // A read-only box shows a value (a file name): nobody types into it to scroll.
+            const int need = e->fontMetrics().horizontalAdvance(e->text()) + 12;
+            if (need > e->width())
+                out << QStringLiteral("%1: %2 needs %3 px, has %4").arg(describe(e), quoted(e->text())).arg(need).arg(e->width());
+        }
         // No control sticks out of its parent, where nothing scrolls it into sight.
         const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);

@@ -35,6 +35,7 @@ ProductBrowser::ProductBrowser(const QString& header, const QString& listTitle, 
     lay->setSpacing(2);
 
     auto* top = new QHBoxLayout;
+    top->setContentsMargins(2, 2, 4, 0); // the search button keeps clear of the window's edge
     auto* headerLabel = new QLabel(header, this);
     headerLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
     top->addWidget(headerLabel);
