@@ -2,6 +2,7 @@
 #include "app/ui/frmlogin.h"
 #include "app/ui/frmmain.h"
 #include "common/gridmodel.h"
+#include "common/ui/messagebox.h"
 #include "data/backup.h"
 #include "data/dberror.h"
 #include "support/testhome.h"
@@ -237,6 +238,15 @@ TEST_F(MainWindowTest, PriceWindowIsOwnedNotStayOnTop) {
     EXPECT_TRUE(material->isWindow());
     EXPECT_EQ(material->windowType(), Qt::Tool);
     EXPECT_FALSE(material->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A status line of the message service (an export no program opened) lands in the hint panel.
+TEST_F(MainWindowTest, StatusLinesShowInTheHintPanel) {
+    showAndLogin();
+    WidgetMessages boxes;
+    boxes.status(QStringLiteral("已导出到 /tmp/a.xls"));
+    EXPECT_EQ(window->SB[2]->text(), QStringLiteral("已导出到 /tmp/a.xls"));
+    EXPECT_EQ(window->SB[2]->toolTip(), window->SB[2]->text());
 }
 
 TEST_F(MainWindowTest, StatusBarClickDrawsAHint) {

@@ -269,9 +269,15 @@ TEST_F(ExportTest, NumberColumnsGoOutAsNumbersWithTheirDecimals) {
         const XlsxCell& cell = cells.at({c.row, c.col});
         const bool number = QString::fromUtf8(c.type).isEmpty();
         EXPECT_EQ(cell.type.isEmpty() || cell.type == "n", number) << c.row << "," << c.col << " " << cell.type.toStdString();
-        if (!number) EXPECT_TRUE(cell.type == "inlineStr" || cell.type == "s") << cell.type.toStdString();
-        if (cell.type != "s") EXPECT_EQ(cell.value, QString::fromUtf8(c.value)) << c.row << "," << c.col;
-        if (number) EXPECT_EQ(formats.value(cell.style), QString::fromUtf8(c.format)) << c.row << "," << c.col;
+        if (number) {
+            EXPECT_EQ(cell.value, QString::fromUtf8(c.value)) << c.row << "," << c.col;
+            EXPECT_EQ(formats.value(cell.style), QString::fromUtf8(c.format)) << c.row << "," << c.col;
+        } else {
+            EXPECT_TRUE(cell.type == "inlineStr" || cell.type == "s") << cell.type.toStdString();
+            if (cell.type == "inlineStr") {
+                EXPECT_EQ(cell.value, QString::fromUtf8(c.value)) << c.row << "," << c.col;
+            }
+        }
     }
 
     const QString xls = path("n.xls");
