@@ -20,6 +20,8 @@
 #include "products/productlogic.h"
 #include "products/ui/frmbom.h"
 #include "products/ui/frmproduct.h"
+#include "print/ui/designerdialogs.h"
+#include "print/ui/reportdesigner.h"
 #include "products/ui/productbrowser.h"
 #include "support/testhome.h"
 #include "support/textfit.h"
@@ -223,6 +225,13 @@ const WindowCase kWindows[] = {
              settings.exec();
          });
      }},
+    // The template designer and its dialogs (the preview opens from a document's print).
+    {"报表设计", [](Harness& h) { h.modal([] { TReportDesignerForm().exec(); }); }},
+    {"新建表格", [](Harness& h) { h.modal([] { TfrmNewTable().exec(); }); }},
+    {"拆分单元格", [](Harness& h) { h.modal([] { TVSplitForm().exec(); }); }},
+    {"边框", [](Harness& h) { h.modal([] { TBorderForm(nullptr).exec(); }); }},
+    {"斜线", [](Harness& h) { h.modal([] { TDiagonalForm(0).exec(); }); }},
+    {"颜色", [](Harness& h) { h.modal([] { TColorForm(0, 0xFFFFFF).exec(); }); }},
 };
 } // namespace
 
