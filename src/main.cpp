@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/fonts.h"
+#include "app/programicon.h"
 #include "app/singleinstance.h"
 #include "app/ui/application.h"
 #include "app/ui/frmmain.h"
@@ -17,37 +18,13 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <QPainter>
 #include <QScreen>
 #include <QTextStream>
 #include <cstdio>
 
 namespace {
-// The program's icon, drawn rather than shipped: a cable-blue tile with 缆.
-QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0x1f, 0x5f, 0xa8));
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        QFont f(QStringLiteral("WenQuanYi Zen Hei"));
-        f.setPixelSize(int(size * 0.72));
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("缆"));
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
-
 int fail(const QString& message) {
     std::fprintf(stderr, "cosale: %s\n", message.toLocal8Bit().constData());
     return 1;
@@ -128,8 +105,7 @@ int main(int argc, char** argv) {
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    QFont ui(QStringLiteral("WenQuanYi Zen Hei"), 9);
-    QApplication::setFont(ui);
+    QApplication::setFont(ProgramFont());
     QApplication::setWindowIcon(ProgramIcon());
     InstallPrintWindows();
 

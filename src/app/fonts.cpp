@@ -11,3 +11,5 @@ void RegisterFontSubstitutions() {
     for (const char* face : {"黑体", "SimHei", "Tahoma", "微软雅黑", "Microsoft YaHei", "MS Sans Serif", "Arial"})
         QFont::insertSubstitutions(QString::fromUtf8(face), {hei, song});
 }
+
+QFont ProgramFont() { return QFont(QStringLiteral("WenQuanYi Zen Hei"), 9); }

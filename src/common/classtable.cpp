@@ -44,3 +44,17 @@ QString SaveTreeClass(TfrmData& data, const QString& table, int itemId, const QS
     if (newId) *newId = id;
     return QString();
 }
+
+int TreeParentOf(TfrmData& data, const QString& table, int itemId) {
+    return data.GetFieldText(table, QStringLiteral("FParentID"), QStringLiteral("where FItemID=?"), {itemId}).toInt();
+}
+
+QString TreeClassDeleteRefusal(TfrmData& data, const QString& table, int classId, const QString& name,
+                               const QString& classWord, const QString& memberWord) {
+    if (data.GetCount(table, QStringLiteral("FItemID"), QStringLiteral("where FParentID=?"), {classId}) == 0) return QString();
+    return QStringLiteral("%1【%2】下存在%3，不能删除此%1！").arg(classWord, name, memberWord);
+}
+
+void DeleteTreeRow(TfrmData& data, const QString& table, int itemId) {
+    data.exec("delete from " + table + " where FItemID=?", {itemId});
+}

@@ -23,3 +23,14 @@ bool TreeNameTaken(TfrmData& data, const QString& table, int parentId, const QSt
 // Saves a class name (add when `itemId` is 0, else rename). Returns the message to show, empty
 // when saved: "必须输入【分类名称】！" or "【分类名称】已经使用，请重新输入！".
 QString SaveTreeClass(TfrmData& data, const QString& table, int itemId, const QString& name, int* newId = nullptr);
+
+// The class a member row sits under (its FParentID), 0 when the row is gone.
+int TreeParentOf(TfrmData& data, const QString& table, int itemId);
+
+// Why a class cannot be deleted: "" when it can. A class with members under it (hidden ones
+// included) stays: "‹classWord›【name】下存在‹memberWord›，不能删除此‹classWord›！".
+QString TreeClassDeleteRefusal(TfrmData& data, const QString& table, int classId, const QString& name,
+                               const QString& classWord, const QString& memberWord);
+
+// Deletes one row (a class or a member) of a tree table.
+void DeleteTreeRow(TfrmData& data, const QString& table, int itemId);

@@ -3,6 +3,7 @@
 #include "common/gridmodel.h"
 #include "common/csv.h"
 #include "common/messages.h"
+#include "common/numberformat.h"
 #include "common/textutil.h"
 #include "common/xlswriter.h"
 #include "data/dberror.h"
@@ -15,17 +16,47 @@
 #include <QHash>
 #include <QRect>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QUrl>
 #include <xlsxwriter.h>
 
 #include <cstdio>
 
 namespace {
-std::function<void(const QString&)>& opener() {
-    static std::function<void(const QString&)> f = [](const QString& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+std::function<bool(const QString&)>& opener() {
+    static std::function<bool(const QString&)> f = [](const QString& file) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     };
     return f;
+}
+
+// A cell of a number column as it goes out: its value and its decimals (-1: general format).
+struct CellNumber {
+    double value = 0;
+    int decimals = -1;
+};
+
+// False for an empty cell and for a text that is not a number (it goes out as text).
+bool cellNumber(const QString& text, const QString& mask, CellNumber* out) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    out->value = ParseNumber(t, &ok);
+    if (!ok) return false;
+    out->decimals = MaskDecimals(mask);
+    if (out->decimals < 0) {
+        // No mask: as many decimals as the cell shows ("52.50" keeps two), general for "1e5".
+        static const QRegularExpression plain(QStringLiteral("^[-+]?\\d*(\\.(\\d*))?$"));
+        const QRegularExpressionMatch m = plain.match(t);
+        out->decimals = m.hasMatch() ? std::min(int(m.capturedLength(2)), 9) : -1;
+    }
+    return true;
+}
+
+// The number format of so many decimals: "0", "0.00", ...; general for -1.
+QString numberFormat(int decimals) {
+    if (decimals < 0) return QString();
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
 }
 
 // The title row is shaded as the grid's header is.
@@ -49,7 +80,7 @@ XlsWriter::Align xlsAlign(GridModel::Align a) {
 }
 } // namespace
 
-void SetExportOpener(std::function<void(const QString&)> f) { opener() = std::move(f); }
+void SetExportOpener(std::function<bool(const QString&)> f) { opener() = std::move(f); }
 
 QString SuggestedExportName(const QString& sheetName) {
     QString n = sheetName;
@@ -58,10 +89,13 @@ QString SuggestedExportName(const QString& sheetName) {
     return n;
 }
 
-QString ExportFileName(const QString& chosen) {
+QString ExportFilterXls() { return QStringLiteral("Excel文件（*.XLS） (*.XLS *.xls)"); }
+QString ExportFilterXlsx() { return QStringLiteral("Excel 2007 工作簿（*.xlsx） (*.xlsx *.XLSX)"); }
+
+QString ExportFileName(const QString& chosen, const QString& fileType) {
     const QString name = TrimInput(chosen);
     if (name.right(4).toUpper() == QLatin1String(".XLS") || name.right(5).toUpper() == QLatin1String(".XLSX")) return name;
-    return name + QStringLiteral(".XLS");
+    return name + (fileType == ExportFilterXlsx() ? QStringLiteral(".xlsx") : QStringLiteral(".XLS"));
 }
 
 namespace {
@@ -111,7 +145,7 @@ QColor exportFill(const GridModel& grid, int col, int row) {
 }
 } // namespace
 
-void WriteGridXls(const GridModel& grid, const QString& fileName, const QString& sheetName) {
+void WriteGridXls(const GridModel& grid, const QString& fileName, const QString& sheetName, const NumberColumns& numbers) {
     const QList<int> cols = shownColumns(grid);
     const ExportTitle title = exportTitle(grid, cols);
     const int titleRows = int(title.rows.size());
@@ -135,7 +169,12 @@ void WriteGridXls(const GridModel& grid, const QString& fileName, const QString&
             for (int i = 0; i < cols.size() && i < XlsWriter::kMaxCols; ++i) {
                 const int c = cols[i];
                 const XlsWriter::Align align = c == 0 ? XlsWriter::Align::Center : xlsAlign(grid.alignment(c, r));
-                w.writeString(out, i, grid.cell(c, r), XlsWriter::Look{align, false, exportFill(grid, c, r)});
+                const auto number = numbers.constFind(c);
+                CellNumber n;
+                if (number != numbers.constEnd() && cellNumber(grid.cell(c, r), number.value(), &n))
+                    w.writeNumber(out, i, n.value, XlsWriter::Look{align, false, exportFill(grid, c, r), n.decimals});
+                else
+                    w.writeString(out, i, grid.cell(c, r), XlsWriter::Look{align, false, exportFill(grid, c, r)});
             }
         }
     }
@@ -143,7 +182,7 @@ void WriteGridXls(const GridModel& grid, const QString& fileName, const QString&
     if (!w.save(fileName, &error)) throw AppError(error);
 }
 
-void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString& sheetName) {
+void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString& sheetName, const NumberColumns& numbers) {
     const QList<int> cols = shownColumns(grid);
     const ExportTitle title = exportTitle(grid, cols);
     const int titleRows = int(title.rows.size());
@@ -164,11 +203,14 @@ void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString
     if (name.isEmpty()) name = QStringLiteral("Sheet1");
     const QByteArray sheetUtf8 = name.toUtf8();
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetUtf8.constData());
-    // One format per look (alignment, bold, background); every cell has thin borders like the grid.
+    // One format per look (alignment, bold, background, decimals); every cell has thin borders like
+    // the grid.
     QHash<quint64, lxw_format*> formats;
-    auto formatFor = [&](GridModel::Align a, bool bold, const QColor& background) -> lxw_format* {
+    QList<QByteArray> numberFormats; // libxlsxwriter keeps the pointer until the book is closed
+    auto formatFor = [&](GridModel::Align a, bool bold, const QColor& background, int decimals = -1) -> lxw_format* {
         const quint64 key = quint64(a) | quint64(bold) << 3 |
-                            (background.isValid() ? quint64(background.rgb() & 0xFFFFFF) << 4 | 1ull << 40 : 0);
+                            (background.isValid() ? quint64(background.rgb() & 0xFFFFFF) << 4 | 1ull << 40 : 0) |
+                            quint64(decimals + 1) << 41;
         if (lxw_format* f = formats.value(key)) return f;
         lxw_format* f = workbook_add_format(book);
         format_set_border(f, LXW_BORDER_THIN);
@@ -181,6 +223,10 @@ void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString
         default: break;
         }
         if (background.isValid()) format_set_bg_color(f, lxw_color_t(background.rgb() & 0xFFFFFF));
+        if (decimals >= 0) {
+            numberFormats << numberFormat(decimals).toLatin1();
+            format_set_num_format(f, numberFormats.last().constData());
+        }
         formats.insert(key, f);
         return f;
     };
@@ -212,9 +258,17 @@ void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString
     for (int r = 1; r <= rows; ++r) {
         for (int i = 0; i < cols.size(); ++i) {
             const int c = cols[i];
+            const QString text = grid.cell(c, r);
+            const auto number = numbers.constFind(c);
+            CellNumber n;
+            if (!text.isEmpty() && number != numbers.constEnd() && cellNumber(text, number.value(), &n)) {
+                worksheet_write_number(sheet, lxw_row_t(r - 1 + titleRows), lxw_col_t(i), n.value,
+                                       formatFor(grid.alignment(c, r), false, exportFill(grid, c, r), n.decimals));
+                continue;
+            }
             lxw_format* f = c == 0 ? formatFor(GridModel::Align::Center, false, exportFill(grid, c, r))
                                    : formatFor(grid.alignment(c, r), false, exportFill(grid, c, r));
-            put(r - 1 + titleRows, i, grid.cell(c, r), f);
+            put(r - 1 + titleRows, i, text, f);
         }
     }
     const lxw_error err = workbook_close(book);
@@ -250,33 +304,39 @@ void WriteGridCsv(const GridModel& grid, const QString& fileName) {
 void WriteGridFile(const GridModel& grid, const QString& fileName, const QString& sheetName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("csv")) WriteGridCsv(grid, fileName);
-    else if (suffix == QLatin1String("xlsx")) WriteGridXlsx(grid, fileName, sheetName);
-    else if (suffix == QLatin1String("xls")) WriteGridXls(grid, fileName, sheetName);
+    else if (suffix == QLatin1String("xlsx")) WriteGridXlsx(grid, fileName, sheetName, grid.numberColumns());
+    else if (suffix == QLatin1String("xls")) WriteGridXls(grid, fileName, sheetName, grid.numberColumns());
     else throw AppError(QStringLiteral("输出文件 %1 的扩展名必须是 .csv、.xlsx 或 .xls。").arg(fileName));
 }
 
 bool ExportGridToXls(const GridModel& grid, TSAVEGRID& save, QObject* owner) {
     Q_UNUSED(owner);
+    return ExportGridToXls(grid, save, grid.numberColumns());
+}
+
+bool ExportGridToXls(const GridModel& grid, TSAVEGRID& save, const NumberColumns& numbers) {
+    QString fileType;
     if (TrimInput(save.FileName).isEmpty()) {
         QString dir = SysParas().ProgramFolder;
         if (dir.isEmpty()) dir = QDir::homePath();
         const QString suggestion = QDir(dir).filePath(SuggestedExportName(save.SheetName));
-        const QString chosen = Messages().saveFileName(
-            QStringLiteral("保存"), suggestion,
-            QStringLiteral("Excel文件（*.XLS） (*.XLS *.xls);;Excel 2007 工作簿（*.xlsx） (*.xlsx *.XLSX)"));
+        const QString chosen = Messages().saveFileNameAndType(
+            QStringLiteral("保存"), suggestion, ExportFilterXls() + QStringLiteral(";;") + ExportFilterXlsx(), &fileType);
         if (chosen.isEmpty()) return false;
         save.FileName = chosen;
     }
-    save.FileName = ExportFileName(save.FileName);
+    save.FileName = ExportFileName(save.FileName, fileType);
     if (QFileInfo::exists(save.FileName) &&
         !Messages().question(QStringLiteral("File %1 文件已经存在，是否覆盖文件 ?").arg(save.FileName)))
         return true;
     const bool ok = RunGuarded([&] {
         if (save.FileName.right(5).toUpper() == QLatin1String(".XLSX"))
-            WriteGridXlsx(grid, save.FileName, save.SheetName);
+            WriteGridXlsx(grid, save.FileName, save.SheetName, numbers);
         else
-            WriteGridXls(grid, save.FileName, save.SheetName);
+            WriteGridXls(grid, save.FileName, save.SheetName, numbers);
     });
-    if (ok && opener()) opener()(save.FileName);
+    // Without a spreadsheet program on the desktop the file would seem to vanish.
+    if (ok && opener() && !opener()(save.FileName))
+        Messages().status(QStringLiteral("已导出到 %1（没有可以打开它的电子表格程序）").arg(QDir::toNativeSeparators(save.FileName)));
     return true;
 }

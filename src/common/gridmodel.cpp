@@ -29,6 +29,7 @@ void GridModel::setColCount(int count) {
     m_widths.resize(size_t(count), 64);
     m_colAlign.resize(size_t(count), Align::Default);
     m_readOnly.resize(size_t(count), false);
+    m_numberMasks.removeIf([count](const auto& it) { return it.key() >= count; });
     endResetModel();
 }
 
@@ -128,7 +129,12 @@ void GridModel::assignRows(int colCount, std::vector<QStringList>&& texts) {
     m_widths.resize(size_t(m_colCount), 64);
     m_colAlign.resize(size_t(m_colCount), Align::Default);
     m_readOnly.resize(size_t(m_colCount), false);
+    m_numberMasks.removeIf([this](const auto& it) { return it.key() >= m_colCount; });
     endResetModel();
+}
+
+void GridModel::setColumnNumberMask(int col, const QString& mask) {
+    if (col >= 1 && col < m_colCount) m_numberMasks.insert(col, mask);
 }
 
 void GridModel::sortByColumn(int col, bool ascending) {

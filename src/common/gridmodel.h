@@ -71,6 +71,13 @@ public:
     // Hint of the data cells of a column that have none of their own.
     void setColumnHint(int col, const QString& hint);
 
+    // Columns that hold numbers, with the mask they are written with ("0.00"; "" keeps each
+    // cell's own decimals). A spreadsheet export writes their cells as numbers; kept like the
+    // column widths when the content is replaced.
+    void setColumnNumberMask(int col, const QString& mask);
+    void clearColumnNumberMask(int col) { m_numberMasks.remove(col); }
+    const QHash<int, QString>& numberColumns() const { return m_numberMasks; }
+
     int columnWidth(int col) const;
     void setColumnWidth(int col, int width);
 
@@ -161,6 +168,7 @@ private:
     int m_footerDecimals = 2;
     QHash<int, QString> m_colHints;
     QList<TitleGroup> m_titleGroups;
+    QHash<int, QString> m_numberMasks;
     int m_colCount = 1;
     bool m_footer = false;
     bool m_editable = true;

@@ -88,6 +88,13 @@ void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table) 
     FillGridFromQuery(grid, query, table, frmData());
 }
 
+int GridFieldColumn(const QString& table, const QString& field, TfrmData& data) {
+    const QStringList fields = GetGridFieldList(table, QStringLiteral("ffieldname"), data).split(QLatin1Char(','));
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].trimmed().compare(field, Qt::CaseInsensitive) == 0) return i + 1;
+    return -1;
+}
+
 QList<GridSettingRow> LoadGridSettingRows(TfrmData& data, const QString& table) {
     QSqlQuery q = data.exec("select fitemid, fshowname, fwidth from picxGridsetting where ftablename=? and fsethide=0 "
                             "order by findex",

@@ -21,6 +21,9 @@ QString GetGridFieldList(const QString& table, const QString& column);
 void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table, TfrmData& data);
 void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table);
 
+// The grid column (1 = the first field) that shows `field` of `table`, -1 when none does.
+int GridFieldColumn(const QString& table, const QString& field, TfrmData& data);
+
 // One row of the settings window.
 struct GridSettingRow {
     QString itemId;

@@ -122,6 +122,8 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
         grid.setColumnWidth(c, col.width);
         grid.setColumnAlignment(c, col.align);
         grid.setColumnColor(c, col.color);
+        // Masked and summed columns hold numbers: exports write them as numbers a sheet can add.
+        if (!col.mask.isEmpty() || col.sum) grid.setColumnNumberMask(c, col.mask);
     }
     for (const auto& [gridRow, row] : looks)
         for (int c = 1; c < cols; ++c) {

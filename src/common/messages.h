@@ -16,6 +16,15 @@ public:
     // Empty text = cancelled. `filter` in Qt's form ("Excel文件 (*.xls);;...").
     virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // The save dialog that also reports the file type the user chose (one entry of `filter`);
+    // a service without file types leaves `selectedFilter` as it is.
+    virtual QString saveFileNameAndType(const QString& caption, const QString& dir, const QString& filter,
+                                 QString* selectedFilter) {
+        Q_UNUSED(selectedFilter);
+        return saveFileName(caption, dir, filter);
+    }
+    // A line for the status bar of the frame, where there is one.
+    virtual void status(const QString& text) { Q_UNUSED(text); }
 };
 
 inline const char* const kMessageCaption = "澜川(Orvel)科技";
@@ -35,6 +44,8 @@ public:
     QList<Shown> shown;
     QList<bool> answers;     // taken in order by question(); No when empty
     QStringList fileNames;   // taken in order by the file dialogs; cancelled when empty
+    QStringList fileTypes;   // taken in order by the save dialog as the chosen file type; none when empty
+    QStringList statusLines; // what went to the status bar
 
     void information(const QString& text) override { shown.append({Shown::Information, text}); }
     void error(const QString& text) override { shown.append({Shown::Error, text}); }
@@ -48,6 +59,15 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override {
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
     }
+    QString saveFileNameAndType(const QString& caption, const QString& dir, const QString& filter, QString* selectedFilter) override {
+        const QString name = saveFileName(caption, dir, filter);
+        if (!fileTypes.isEmpty()) {
+            const QString type = fileTypes.takeFirst();
+            if (selectedFilter) *selectedFilter = type;
+        }
+        return name;
+    }
+    void status(const QString& text) override { statusLines << text; }
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 };
 

@@ -58,16 +58,16 @@ QByteArray font(bool bold) {
 
 // A style record (style) or a cell format with thin borders in the automatic colour and, when
 // `fill` is a palette index, a solid background of that colour.
-QByteArray xf(quint16 fontIndex, bool style, int horiz, int fill = 0) {
+QByteArray xf(quint16 fontIndex, bool style, int horiz, int fill = 0, int format = 0) {
     QByteArray b;
     put16(b, fontIndex);
-    put16(b, 0); // General number format
+    put16(b, quint16(format)); // 0: General
     put16(b, style ? 0xFFF5 : 0x0001);
     // Vertically centred, so that a title merged over two rows sits in their middle.
     b.append(char(horiz | ((style ? 2 : 1) << 4)));
     b.append(char(0));
     b.append(char(0));
-    b.append(char(style ? 0xF4 : 0xF8));
+    b.append(char(style ? 0xF4 : (format ? 0xFC : 0xF8)));
     if (style) {
         put32(b, 0);
         put32(b, 0);
@@ -148,14 +148,28 @@ int XlsWriter::paletteIndex(const QColor& colour) {
     return best;
 }
 
+int XlsWriter::formatIndex(int decimals) {
+    // Built in: 1 is "0", 2 is "0.00"; others are added from 164 on, as Excel numbers its own.
+    if (decimals < 0) return 0;
+    if (decimals == 0) return 1;
+    if (decimals == 2) return 2;
+    const QString code = QStringLiteral("0.") + QString(std::min(decimals, 30), QLatin1Char('0'));
+    for (const auto& [index, existing] : std::as_const(m_formats))
+        if (existing == code) return index;
+    const int index = 164 + int(m_formats.size());
+    m_formats.append({index, code});
+    return index;
+}
+
 quint16 XlsWriter::xfFor(const Look& look) {
     const int horiz = look.align == Align::Left ? 1 : look.align == Align::Center ? 2 : look.align == Align::Right ? 3 : 0;
     const int fill = look.background.isValid() ? paletteIndex(look.background) : 0;
-    const quint32 key = quint32(look.bold) | quint32(horiz) << 1 | quint32(fill) << 3;
+    const int format = formatIndex(look.decimals);
+    const quint32 key = quint32(look.bold) | quint32(horiz) << 1 | quint32(fill) << 3 | quint32(format) << 10;
     auto it = m_xfIndex.constFind(key);
     if (it != m_xfIndex.constEnd()) return it.value();
     const quint16 index = quint16(15 + m_xfs.size());
-    m_xfs << Xf{look.bold, horiz, fill};
+    m_xfs << Xf{look.bold, horiz, fill, format};
     m_xfIndex.insert(key, index);
     return index;
 }
@@ -212,12 +226,16 @@ void XlsWriter::mergeCells(int firstRow, int lastRow, int firstCol, int lastCol)
 }
 
 void XlsWriter::writeNumber(int row, int col, double value, Align align) {
+    writeNumber(row, col, value, Look{align, false, QColor()});
+}
+
+void XlsWriter::writeNumber(int row, int col, double value, const Look& look) {
     if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols) return;
     Sheet& s = current();
     QByteArray b;
     put16(b, quint16(row));
     put16(b, quint16(col));
-    put16(b, xfFor(Look{align, false, QColor()}));
+    put16(b, xfFor(look));
     char d[8];
     std::memcpy(d, &value, 8); // little-endian IEEE 754 on the platforms we build for
     b.append(d, 8);
@@ -296,8 +314,16 @@ QByteArray XlsWriter::workbook() const {
     record(globals, 0x0031, font(true));
     record(globals, 0x0031, font(false));
     record(globals, 0x0031, font(false));
+    for (const auto& [index, code] : m_formats) {
+        QByteArray b;
+        put16(b, quint16(index));
+        put16(b, quint16(code.size()));
+        b.append(char(1)); // UTF-16
+        putUtf16(b, code);
+        record(globals, 0x041E, b);
+    }
     for (int i = 0; i < 15; ++i) record(globals, 0x00E0, xf(0, true, 0));
-    for (const Xf& x : m_xfs) record(globals, 0x00E0, xf(x.bold ? 1 : 0, false, x.horiz, x.fill));
+    for (const Xf& x : m_xfs) record(globals, 0x00E0, xf(x.bold ? 1 : 0, false, x.horiz, x.fill, x.format));
     {
         QByteArray b;
         put16(b, 0x8000);

@@ -8,7 +8,7 @@
 #include <vector>
 
 // A small writer of legacy Excel workbooks (BIFF8 inside an OLE2 compound file), enough for grid
-// exports: text cells with horizontal alignment, bold titles, background colours and thin cell
+// exports: text and number cells (with a fixed number of decimals) with horizontal alignment, bold titles, background colours and thin cell
 // borders, column widths, several sheets. Text is stored as UTF-16, so Chinese reads back the same
 // in every spreadsheet program.
 class XlsWriter {
@@ -22,12 +22,13 @@ public:
     void addSheet(const QString& name);
     // Width in screen pixels of the default font.
     void setColumnWidth(int col, int pixels);
-    // How a cell looks: alignment, bold, background (no colour: none). Every cell has thin borders,
-    // as a grid shows its lines.
+    // How a cell looks: alignment, bold, background (no colour: none), and for a number its
+    // decimals (-1: general format). Every cell has thin borders, as a grid shows its lines.
     struct Look {
         Align align = Align::General;
         bool bold = false;
         QColor background;
+        int decimals = -1;
     };
     // Cells of a sheet must come row by row, left to right. An empty text writes a blank cell that
     // still carries its borders and colour.
@@ -36,6 +37,7 @@ public:
     void writeNumber(int row, int col, double value, Align align = Align::General);
     // Shows the cells of the range (inclusive) as one; the cells are still written one by one.
     void mergeCells(int firstRow, int lastRow, int firstCol, int lastCol);
+    void writeNumber(int row, int col, double value, const Look& look);
 
     // The complete file.
     QByteArray workbook() const;
@@ -66,8 +68,11 @@ private:
     struct Xf {
         bool bold;
         int horiz;
-        int fill; // palette index, 0 for none
+        int fill;   // palette index, 0 for none
+        int format; // number format index, 0 for general
     };
+    int formatIndex(int decimals);
+    QList<QPair<int, QString>> m_formats; // number formats of our own (index, code)
     QList<Xf> m_xfs;                // cell formats, numbered from 15
     QHash<quint32, quint16> m_xfIndex;
     QList<quint32> m_palette;        // RGB of palette entries 8..63

@@ -108,6 +108,7 @@ const char* const kIndexes[] = {
     "create index ix_productclass_parent on cqproductclass(FParentID, FIndex)",
     "create index ix_product_class on cqproduct(FClassID, FIndex)",
     "create index ix_product_model on cqproduct(FXinghao, FGuige)",
+    "create index ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))",
     "create index ix_product_barcode on cqproduct(ftiaoma)",
     "create index ix_consume_model on cqconsume(FModelID, FEntryID)",
     "create index ix_consume_material on cqconsume(FMaterialID)",
@@ -243,7 +244,10 @@ void UpgradeSchema(TfrmData& data) {
                   "foldprice char(20),fnewprice char(20))");
     if (!data.hasTable("cqfriendhint")) data.exec("CREATE TABLE cqfriendhint(finterid Integer,fhint char(200))");
 
-    // 7. The first two hints.
+    // 7. The structural cost finds a product by model and spec whatever the case of a to z.
+    data.exec("create index if not exists ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))");
+
+    // 8. The first two hints.
     const QStringList hints = deliveredHints();
     for (int id = 1; id <= 2; ++id)
         if (!hasRow(data, "select finterid from cqfriendhint where finterid=?", {id})) addHint(data, id, hints.at(id - 1));

@@ -1,13 +1,14 @@
 #include "materials/materiallogic.h"
 
+#include "app/syssettings.h"
 #include "common/classtable.h"
 #include "common/gridsetting.h"
 #include "common/numberformat.h"
 #include "common/textutil.h"
 #include "data/frmdata.h"
+#include "data/sysparas.h"
 #include "data/transaction.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 MaterialRecord LoadMaterial(TfrmData& data, int itemId) {
@@ -57,9 +58,9 @@ MaterialSaveResult SaveMaterial(TfrmData& data, int itemId, int classId, const M
     return res;
 }
 
-QString PriceLogTime(const QDateTime& when) {
-    const QLocale locale;
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"));
+QString PriceLogTime(const QDateTime& when, const QString& dateFormat) {
+    // Not the desktop's locale: a log read on another desktop must show the same text.
+    return when.date().toString(dateFormat) + QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool ChangeMaterialPrice(TfrmData& data, int itemId, const QString& typed, const QString& user, const QDateTime& when,
@@ -77,10 +78,24 @@ bool ChangeMaterialPrice(TfrmData& data, int itemId, const QString& typed, const
     data.exec(QStringLiteral("update cqmaterial set FPrice=? where FItemID=?"), {price, itemId});
     const QString id = data.GetMaxPlusOne(QStringLiteral("cqchangeprice"), QStringLiteral("finterid"));
     data.exec(QStringLiteral("insert into cqchangeprice(finterid,ftime,fuser,fmatname,foldprice,fnewprice) values(?,?,?,?,?,?)"),
-              {id.toInt(), PriceLogTime(when), user, name, old, text});
+              {id.toInt(), PriceLogTime(when, DateFormatOf(SysParas())), user, name, old, text});
     t.commit();
     return true;
 }
+
+QList<QStringList> LoadPriceLog(TfrmData& data) {
+    QSqlQuery q = data.exec(
+        QStringLiteral("select finterid,ftime,fmatname,foldprice,fnewprice,fuser from cqchangeprice order by finterid desc"));
+    QList<QStringList> rows;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < 6; ++i) row << TrimInput(fieldText(q.value(i)));
+        rows << row;
+    }
+    return rows;
+}
+
+void ClearPriceLog(TfrmData& data) { data.exec(QStringLiteral("delete from cqchangeprice")); }
 
 int MaterialUseCount(TfrmData& data, int itemId) {
     return data.GetCount(QStringLiteral("cqrelate"), QStringLiteral("FClassID"), QStringLiteral("where FMaterialID=?"),
@@ -92,3 +107,15 @@ QString MaterialListSql(TfrmData& data, bool byIndexThenId) {
            " from cqmaterial where FParentID<>0 and fhide=0 and FParentID=? order by " +
            (byIndexThenId ? QStringLiteral("findex,fitemid asc") : QStringLiteral("findex asc"));
 }
+
+QString MaterialClassDeleteRefusal(TfrmData& data, int classId, const QString& name) {
+    return TreeClassDeleteRefusal(data, QStringLiteral("cqmaterial"), classId, name, QStringLiteral("原材料分类"),
+                                  QStringLiteral("原材料"));
+}
+
+QString MaterialDeleteRefusal(TfrmData& data, int itemId, const QString& name) {
+    if (MaterialUseCount(data, itemId) == 0) return QString();
+    return QStringLiteral("原材料【%1】已经被产品调用，不能删除此原材料！").arg(name);
+}
+
+void DeleteMaterialRow(TfrmData& data, int itemId) { DeleteTreeRow(data, QStringLiteral("cqmaterial"), itemId); }

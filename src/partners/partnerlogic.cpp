@@ -3,6 +3,7 @@
 #include "common/classtable.h"
 #include "common/gridsetting.h"
 #include "common/textutil.h"
+#include "data/dberror.h"
 #include "data/frmdata.h"
 
 #include <QSqlQuery>
@@ -142,6 +143,14 @@ QString PartnerSearchSql(TfrmData& data, const PartnerKind& kind, const QString&
            " where FParentID<>0 and fhide=0 and " + conditions.join(QStringLiteral(" and ")) + " order by FItemID asc";
 }
 
+QString PartnerClassDeleteRefusal(TfrmData& data, const PartnerKind& kind, int classId, const QString& name) {
+    return TreeClassDeleteRefusal(data, kind.table, classId, name, kind.classWord, kind.listWord);
+}
+
+void DeletePartnerRow(TfrmData& data, const PartnerKind& kind, int itemId) { DeleteTreeRow(data, kind.table, itemId); }
+
+int PartnerClassOf(TfrmData& data, const PartnerKind& kind, int itemId) { return TreeParentOf(data, kind.table, itemId); }
+
 QStringList PartnerGroups(TfrmData& data, const PartnerKind& kind) {
     QSqlQuery q = data.exec("select distinct(fgroup) from " + kind.table + " where fhide=0");
     QStringList out;
@@ -157,7 +166,34 @@ const QList<AssistantList>& AssistantLists() {
     return lists;
 }
 
+namespace {
+// The table name goes into the statement: only the lists the program knows.
+const QString& assistantTable(const QString& table) {
+    for (const AssistantList& l : AssistantLists())
+        if (l.table == table) return l.table;
+    throw AppError(QStringLiteral("辅助资料表【%1】不正确。").arg(table));
+}
+} // namespace
+
+QList<AssistantRow> LoadAssistantRows(TfrmData& data, const QString& table) {
+    QSqlQuery q = data.exec("select FItemID, FName from " + assistantTable(table) + " order by FItemID asc");
+    QList<AssistantRow> rows;
+    while (q.next()) rows << AssistantRow{q.value(0).toInt(), fieldText(q.value(1))};
+    return rows;
+}
+
+QStringList AssistantNames(TfrmData& data, const QString& table) {
+    QStringList names;
+    for (const AssistantRow& r : LoadAssistantRows(data, table)) names << r.name;
+    return names;
+}
+
+void DeleteAssistant(TfrmData& data, const QString& table, int itemId) {
+    data.exec("delete from " + assistantTable(table) + " where FItemID=?", {itemId});
+}
+
 QString SaveAssistant(TfrmData& data, const QString& table, int itemId, const QString& input, int* newId) {
+    const QString& list = assistantTable(table);
     const QString name = TrimInput(input);
     if (name.isEmpty()) return QStringLiteral("必须输入【名称】！");
     QString where = QStringLiteral("where FName=?");
@@ -166,15 +202,15 @@ QString SaveAssistant(TfrmData& data, const QString& table, int itemId, const QS
         where += QStringLiteral(" and FItemID<>?");
         binds << itemId;
     }
-    if (data.GetFieldText(table, QStringLiteral("FName"), where, binds) == name)
+    if (data.GetFieldText(list, QStringLiteral("FName"), where, binds) == name)
         return QStringLiteral("【名称】已经使用，请重新输入！");
     if (itemId > 0) {
-        data.exec("update " + table + " set FName=? where FItemID=?", {name, itemId});
+        data.exec("update " + list + " set FName=? where FItemID=?", {name, itemId});
         if (newId) *newId = itemId;
         return QString();
     }
-    const int id = data.GetMaxPlusOne(table, QStringLiteral("FItemID")).toInt();
-    data.exec("insert into " + table + "(FItemID,FName) values(?,?)", {id, name});
+    const int id = data.GetMaxPlusOne(list, QStringLiteral("FItemID")).toInt();
+    data.exec("insert into " + list + "(FItemID,FName) values(?,?)", {id, name});
     if (newId) *newId = id;
     return QString();
 }

@@ -55,6 +55,13 @@ QString SavePartner(TfrmData& data, const PartnerKind& kind, int itemId, int cla
 QString PartnerClassListSql(TfrmData& data, const PartnerKind& kind, int classId, QVariantList& binds);
 QString PartnerSearchSql(TfrmData& data, const PartnerKind& kind, const QString& search, QVariantList& binds);
 
+// The delete rules of the customer and contact windows: a class with members cannot be deleted
+// ("" when it can, else the message); a deleted row is one row of the kind's table.
+QString PartnerClassDeleteRefusal(TfrmData& data, const PartnerKind& kind, int classId, const QString& name);
+void DeletePartnerRow(TfrmData& data, const PartnerKind& kind, int itemId);
+// The class a customer or contact is filed under, 0 when it is gone.
+int PartnerClassOf(TfrmData& data, const PartnerKind& kind, int itemId);
+
 // Distinct groups already used (the customer dialog's drop-down).
 QStringList PartnerGroups(TfrmData& data, const PartnerKind& kind);
 
@@ -64,6 +71,16 @@ struct AssistantList {
     QString table;
 };
 const QList<AssistantList>& AssistantLists();
+
+// The rows of an auxiliary list by key, and its names alone (the drop-downs). `table` must be one
+// of AssistantLists().
+struct AssistantRow {
+    int itemId = 0;
+    QString name;
+};
+QList<AssistantRow> LoadAssistantRows(TfrmData& data, const QString& table);
+QStringList AssistantNames(TfrmData& data, const QString& table);
+void DeleteAssistant(TfrmData& data, const QString& table, int itemId);
 
 // Saves a name of an auxiliary list (add when `itemId` is 0). Returns the message, empty when saved.
 QString SaveAssistant(TfrmData& data, const QString& table, int itemId, const QString& name, int* newId = nullptr);

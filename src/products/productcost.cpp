@@ -5,13 +5,17 @@
 #include "data/dberror.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
+#include "products/productlogic.h"
 
 #include <QSqlQuery>
 
 int FindProductId(TfrmData& data, const QString& model, const QString& spec) {
-    // min() makes the choice stable where several products share model and spec.
-    const QVariant id = data.scalar(QStringLiteral("select min(FModelID) from cqproduct where FXinghao=? and FGuige=?"),
-                                    {TrimInput(model), TrimInput(spec)});
+    // Letters a to z in either case are the same model and spec, as the product dialog compares
+    // them (SQLite's upper() changes a to z only, like UpperLatin). min() makes the choice stable
+    // where several products share model and spec.
+    const QVariant id = data.scalar(
+        QStringLiteral("select min(FModelID) from cqproduct where upper(FXinghao)=? and upper(FGuige)=?"),
+        {UpperLatin(TrimInput(model)), UpperLatin(TrimInput(spec))});
     return id.isNull() ? 0 : id.toInt();
 }
 

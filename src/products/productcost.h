@@ -7,8 +7,9 @@ struct TSysParas;
 
 // The structural cost of a product: the price of the materials one unit of length consumes, from
 // its consumption quota and the current material prices, formatted with the price mask. Computed on
-// request and never stored. The product is found by trimmed model and spec (hidden products
-// included; where several share them, the lowest FModelID). Unknown model + spec gives "".
+// request and never stored. The product is found by trimmed model and spec, letters a to z in
+// either case counting as the same (hidden products included; where several share them, the
+// lowest FModelID). Unknown model + spec gives "".
 // A quota row whose material is gone, or whose material has no price, counts 0.
 // Throws AppError when the consumption basis parameter is neither "1" (national standard) nor "2"
 // (actual) and the product has quota rows, or when a stored price or consumption is not a number.
@@ -20,5 +21,5 @@ QString CalcStructureCost(const QString& model, const QString& spec);
 QString GetMaterialPriceList(TfrmData& data, const QString& model, const QString& spec);
 QString GetMaterialPriceList(const QString& model, const QString& spec);
 
-// The FModelID of model + spec (trimmed), 0 when there is none.
+// The FModelID of model + spec (trimmed, a to z in either case alike), 0 when there is none.
 int FindProductId(TfrmData& data, const QString& model, const QString& spec);

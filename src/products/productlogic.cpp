@@ -1,5 +1,6 @@
 #include "products/productlogic.h"
 
+#include "common/gridmodel.h"
 #include "common/gridsetting.h"
 #include "common/numberformat.h"
 #include "common/textutil.h"
@@ -225,6 +226,20 @@ ProductSaveResult SaveProduct(TfrmData& data, const QString& duplicateMode, int 
     return r;
 }
 
+namespace {
+// The grid's columns. A stock limit of -1 is stored for "none" and shows as an empty cell.
+QString productColumns(TfrmData& data) {
+    QStringList fields = GetGridFieldList(QStringLiteral("cqproduct"), QStringLiteral("ffieldname"), data).split(QLatin1Char(','));
+    for (QString& f : fields) {
+        const QString name = f.trimmed();
+        if (name.compare(QLatin1String("FMinStock"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("FMaxStock"), Qt::CaseInsensitive) == 0)
+            f = QStringLiteral("nullif(%1,-1)").arg(name);
+    }
+    return fields.join(QLatin1Char(','));
+}
+} // namespace
+
 ProductRecord LoadProduct(TfrmData& data, int modelId) {
     ProductRecord p;
     QSqlQuery q = data.exec(QStringLiteral("select FName,FXinghao,FGuige,FBianma,FWeight,ftiaoma,FUnit,FFactoryPrice,FHongbenPrice,"
@@ -248,8 +263,16 @@ ProductRecord LoadProduct(TfrmData& data, int modelId) {
     return p;
 }
 
+void MarkProductNumberColumns(GridModel& grid, TfrmData& data) {
+    for (const char* field : {"FFactoryPrice", "FHongbenPrice", "FSalePrice1", "FSalePrice2", "FSalePrice3", "FSalePrice4",
+                              "FSalePrice5", "FWeight", "FMinStock", "FMaxStock"}) {
+        const int col = GridFieldColumn(QStringLiteral("cqproduct"), QString::fromLatin1(field), data);
+        if (col > 0) grid.setColumnNumberMask(col, QString());
+    }
+}
+
 QString ProductListSql(TfrmData& data) {
-    return QStringLiteral("select ") + GetGridFieldList(QStringLiteral("cqproduct"), QStringLiteral("ffieldname"), data) +
+    return QStringLiteral("select ") + productColumns(data) +
            QStringLiteral(" from cqproduct where fhide=0 and FClassID=? order by findex,FModelID asc");
 }
 
@@ -261,6 +284,6 @@ QString ProductSearchSql(TfrmData& data, const QStringList& words, QVariantList&
         const QString pattern = QLatin1Char('%') + LikeWord(w) + QLatin1Char('%');
         binds << pattern << pattern;
     }
-    return QStringLiteral("select ") + GetGridFieldList(QStringLiteral("cqproduct"), QStringLiteral("ffieldname"), data) +
+    return QStringLiteral("select ") + productColumns(data) +
            QStringLiteral(" from cqproduct where fhide=0 and ") + cond + QStringLiteral(" order by fxinghao asc,fguige asc");
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class GridModel;
 class TfrmData;
 
 // Letters a to z made capitals, nothing else: how model + spec and barcodes are compared.
@@ -59,6 +60,10 @@ int NextProductIndex(TfrmData& data, int classId);
 
 // Deletes a product together with its consumption quota.
 void DeleteProduct(TfrmData& data, int modelId);
+
+// Declares the number columns of a product list (prices, weight, stock limits), so that an
+// export writes them as numbers.
+void MarkProductNumberColumns(GridModel& grid, TfrmData& data);
 
 // The list of a class's products and the search over all classes, over the configured columns.
 // Every search word must occur in the model or the spec; `binds` receives the values.

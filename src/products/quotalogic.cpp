@@ -18,7 +18,10 @@ void SetupQuotaGrid(GridModel& grid) {
         grid.setAlignment(c, 0, GridModel::Align::Center);
         grid.setColumnWidth(c, widths[c]);
     }
-    for (int c : {int(kQuotaGB), int(kQuotaConsume), int(kQuotaWaste)}) grid.setColumnAlignment(c, GridModel::Align::Right);
+    for (int c : {int(kQuotaGB), int(kQuotaConsume), int(kQuotaWaste)}) {
+        grid.setColumnAlignment(c, GridModel::Align::Right);
+        grid.setColumnNumberMask(c, QString());
+    }
 }
 
 void LoadQuotaGrid(GridModel& grid, const QString& modelId, TfrmData& data) {

@@ -2,6 +2,8 @@
 #include "app/ui/frmlogin.h"
 #include "app/ui/frmmain.h"
 #include "common/gridmodel.h"
+#include "common/ui/messagebox.h"
+#include "data/backup.h"
 #include "data/dberror.h"
 #include "support/testhome.h"
 
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <thread>
 
 class ChildA : public QWidget {
@@ -69,7 +72,7 @@ TEST_F(MainWindowTest, ShowHandlerSetsTitleStatusAndNavigation) {
     EXPECT_EQ(window->SB[1]->width(), 48);
     EXPECT_EQ(window->SB[1]->text(), QStringLiteral("张三丰"));
     EXPECT_EQ(window->SB[0]->width(), 185);
-    EXPECT_EQ(window->SB[2]->width(), 450);
+    EXPECT_GE(window->SB[2]->width(), 450); // and the rest of the bar, for long hints
     EXPECT_EQ(window->NB->currentIndex(), 2);
     EXPECT_EQ(window->NB->itemText(2), QStringLiteral("销售管理"));
     EXPECT_EQ(window->TimerHint->interval(), 60000);
@@ -211,6 +214,55 @@ TEST_F(MainWindowTest, StockQueryAndStockReportOpenOnce) {
     EXPECT_EQ(openCount(), 2);
     EXPECT_EQ(window->findChildren<QWidget*>("frmquerystock").size(), 1);
     EXPECT_EQ(window->findChildren<QWidget*>("frmStockReport").size(), 1);
+}
+
+// After a restore nothing on screen shows data the database no longer has: the child windows
+// close, the price window reads its classes again, and the user learns where the old data went.
+TEST_F(MainWindowTest, RestoreClosesChildWindowsAndSaysWhereTheOldDataIs) {
+    showAndLogin();
+    const QString backup = path("before.QUMOX");
+    BackupDatabase(data(), backup);
+    data().exec("insert into picuslink(FItemID,FParentID,FName) values(900,0,'临时分类')");
+    data().exec("insert into cqmaterial(FItemID,FParentID,FName) values(900,0,'临时材料类')");
+    window->findChild<QToolButton*>("bcustomer")->click();
+    window->findChild<QToolButton*>("bmaterial")->click();
+    auto* material = window->findChild<QTreeWidget*>("tvmaterial");
+    ASSERT_TRUE(material);
+    ASSERT_EQ(material->topLevelItemCount(), 1);
+    ASSERT_EQ(openCount(), 1);
+
+    msgs.fileNames << backup;
+    window->nrestore->trigger();
+    EXPECT_EQ(openCount(), 0);
+    EXPECT_EQ(material->topLevelItemCount(), 0);
+    ASSERT_FALSE(msgs.shown.isEmpty());
+    EXPECT_EQ(msgs.shown.last().kind, ScriptedMessages::Shown::Information);
+    const QString told = msgs.lastText();
+    EXPECT_TRUE(told.startsWith("数据还原完成")) << told.toStdString();
+    const QStringList safety = QDir(home() + "/data").entryList({"cosale.db.还原前-*"});
+    ASSERT_EQ(safety.size(), 1);
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(home() + "/data/" + safety.first()))) << told.toStdString();
+}
+
+// The price window is a tool window of the frame: above it, below every dialog.
+TEST_F(MainWindowTest, PriceWindowIsOwnedNotStayOnTop) {
+    showAndLogin();
+    window->nmaterial->trigger();
+    auto* material = window->findChild<QWidget*>("frmMaterial");
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->parentWidget(), window.get());
+    EXPECT_TRUE(material->isWindow());
+    EXPECT_EQ(material->windowType(), Qt::Tool);
+    EXPECT_FALSE(material->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A status line of the message service (an export no program opened) lands in the hint panel.
+TEST_F(MainWindowTest, StatusLinesShowInTheHintPanel) {
+    showAndLogin();
+    WidgetMessages boxes;
+    boxes.status(QStringLiteral("已导出到 /tmp/a.xls"));
+    EXPECT_EQ(window->SB[2]->text(), QStringLiteral("已导出到 /tmp/a.xls"));
+    EXPECT_EQ(window->SB[2]->toolTip(), window->SB[2]->text());
 }
 
 TEST_F(MainWindowTest, StatusBarClickDrawsAHint) {

@@ -11,7 +11,10 @@ class ExportTest : public HomeTest {
 protected:
     void SetUp() override {
         HomeTest::SetUp();
-        SetExportOpener([this](const QString& f) { opened << f; });
+        SetExportOpener([this](const QString& f) {
+            opened << f;
+            return true;
+        });
         std::vector<QStringList> t{{"", "ID", "名称", "单价"},
                                    {"1", "7", "铜芯电缆 YJV-3*95", "12.50"},
                                    {"2", "8", "", "3"},
@@ -33,10 +36,15 @@ protected:
 } // namespace
 
 TEST(ExportNames, ExtensionAndSuggestion) {
-    struct Case { const char* chosen; const char* written; };
-    for (const Case& c : {Case{"/t/a.xls", "/t/a.xls"}, Case{"/t/a", "/t/a.XLS"}, Case{"/t/a.XLSX", "/t/a.XLSX"},
-                          Case{"/t/a.xlsx", "/t/a.xlsx"}, Case{" /t/b.txt ", "/t/b.txt.XLS"}})
-        EXPECT_EQ(ExportFileName(c.chosen), QString::fromUtf8(c.written)) << c.chosen;
+    // A typed extension of either format stands; otherwise the file type chosen in the dialog
+    // decides (no type: the legacy format).
+    struct Case { const char* chosen; QString type; const char* written; };
+    const QString xls = ExportFilterXls(), xlsx = ExportFilterXlsx();
+    for (const Case& c : {Case{"/t/a.xls", "", "/t/a.xls"}, Case{"/t/a", "", "/t/a.XLS"}, Case{"/t/a.XLSX", "", "/t/a.XLSX"},
+                          Case{"/t/a.xlsx", "", "/t/a.xlsx"}, Case{" /t/b.txt ", "", "/t/b.txt.XLS"},
+                          Case{"/t/a", xlsx, "/t/a.xlsx"}, Case{"/t/a", xls, "/t/a.XLS"}, Case{"/t/a.xls", xlsx, "/t/a.xls"},
+                          Case{"/t/a.XLSX", xls, "/t/a.XLSX"}, Case{"/t/b.txt", xlsx, "/t/b.txt.xlsx"}})
+        EXPECT_EQ(ExportFileName(c.chosen, c.type), QString::fromUtf8(c.written)) << c.chosen << " " << c.type.toStdString();
     EXPECT_EQ(SuggestedExportName("a*b/c\\d<e>f?g\"h:i|j 报表"), "a_b_c_d_e_f_g_h_i_j 报表");
 }
 
@@ -173,4 +181,135 @@ TEST_F(ExportTest, BordersAndColoursTravel) {
     const auto sheets = ReadXls(xls);
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].at({1, 1}), "铜芯电缆 YJV-3*95");
+}
+
+TEST_F(ExportTest, ChosenFileTypeDecidesFormatAndExtension) {
+    msgs.fileNames << path("book");
+    msgs.fileTypes << ExportFilterXlsx();
+    TSAVEGRID s{QString(), "x"};
+    EXPECT_TRUE(ExportGridToXls(grid, s));
+    EXPECT_EQ(s.FileName, path("book.xlsx"));
+    EXPECT_FALSE(ZipEntry(s.FileName, "xl/workbook.xml").isEmpty()) << "an .xlsx workbook, not the legacy format";
+    EXPECT_EQ(ReadXlsx(s.FileName).at({1, 1}), "铜芯电缆 YJV-3*95");
+}
+
+namespace {
+// The cells of the first sheet of an .xlsx as (type attribute, style index, value).
+struct XlsxCell {
+    QString type;
+    int style = 0;
+    QString value;
+};
+std::map<std::pair<int, int>, XlsxCell> XlsxCells(const QString& file) {
+    std::map<std::pair<int, int>, XlsxCell> cells;
+    QXmlStreamReader x(ZipEntry(file, "xl/worksheets/sheet1.xml"));
+    std::pair<int, int> at;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement()) continue;
+        if (x.name() == QLatin1String("c")) {
+            const QString ref = x.attributes().value("r").toString();
+            int i = 0, c = 0;
+            while (i < ref.size() && ref[i].isLetter()) c = c * 26 + (ref[i++].toLatin1() - 'A' + 1);
+            at = {ref.mid(i).toInt() - 1, c - 1};
+            cells[at] = XlsxCell{x.attributes().value("t").toString(), x.attributes().value("s").toInt(), QString()};
+        } else if (x.name() == QLatin1String("v") || x.name() == QLatin1String("t")) {
+            cells[at].value = x.readElementText();
+        }
+    }
+    return cells;
+}
+
+// The number format code of each cell style of an .xlsx ("" for general), by style index.
+QStringList XlsxStyleFormats(const QString& file) {
+    QMap<int, QString> codes{{1, "0"}, {2, "0.00"}};
+    QStringList styles;
+    QXmlStreamReader x(ZipEntry(file, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("numFmt"))
+            codes[x.attributes().value("numFmtId").toInt()] = x.attributes().value("formatCode").toString();
+        else if (x.isStartElement() && x.name() == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (x.isEndElement() && x.name() == QLatin1String("cellXfs"))
+            inCellXfs = false;
+        else if (x.isStartElement() && inCellXfs && x.name() == QLatin1String("xf"))
+            styles << codes.value(x.attributes().value("numFmtId").toInt());
+    }
+    return styles;
+}
+} // namespace
+
+// Columns that hold numbers go out as numbers a spreadsheet can sum, with their decimals; texts
+// that only look like numbers (bill numbers, specs, barcodes) stay texts.
+TEST_F(ExportTest, NumberColumnsGoOutAsNumbersWithTheirDecimals) {
+    std::vector<QStringList> t{{"", "单号", "规格", "单价", "数量", "条码"},
+                               {"1", "0012", "2.5", "52.5", "3", "6901234567892"},
+                               {"2", "0013", "3*185+1*95", "12.50", "", "x"},
+                               {"3", "0014", "4", "无", "1.25", ""}};
+    GridModel g;
+    g.assignRows(6, std::move(t));
+    for (int c = 0; c < 6; ++c) g.setColumnWidth(c, 60);
+    g.setColumnNumberMask(3, QString());  // as shown: 52.5 with one decimal, 12.50 with two
+    g.setColumnNumberMask(4, "0.000");   // the mask fixes three decimals
+    EXPECT_EQ(g.numberColumns().size(), 2);
+
+    const QString xlsx = path("n.xlsx");
+    WriteGridXlsx(g, xlsx, "数", g.numberColumns());
+    const auto cells = XlsxCells(xlsx);
+    const QStringList formats = XlsxStyleFormats(xlsx);
+    struct Case { int row, col; const char* type; const char* value; const char* format; };
+    const Case cases[] = {
+        {1, 3, "", "52.5", "0.0"},   {2, 3, "", "12.5", "0.00"},  {3, 3, "inlineStr", "无", ""},
+        {1, 4, "", "3", "0.000"},    {3, 4, "", "1.25", "0.000"},
+        {1, 1, "inlineStr", "0012", ""}, {1, 2, "inlineStr", "2.5", ""}, {1, 5, "inlineStr", "6901234567892", ""},
+    };
+    for (const Case& c : cases) {
+        const XlsxCell& cell = cells.at({c.row, c.col});
+        const bool number = QString::fromUtf8(c.type).isEmpty();
+        EXPECT_EQ(cell.type.isEmpty() || cell.type == "n", number) << c.row << "," << c.col << " " << cell.type.toStdString();
+        if (number) {
+            EXPECT_EQ(cell.value, QString::fromUtf8(c.value)) << c.row << "," << c.col;
+            EXPECT_EQ(formats.value(cell.style), QString::fromUtf8(c.format)) << c.row << "," << c.col;
+        } else {
+            EXPECT_TRUE(cell.type == "inlineStr" || cell.type == "s") << cell.type.toStdString();
+            if (cell.type == "inlineStr") {
+                EXPECT_EQ(cell.value, QString::fromUtf8(c.value)) << c.row << "," << c.col;
+            }
+        }
+    }
+
+    const QString xls = path("n.xls");
+    WriteGridXls(g, xls, "数", g.numberColumns());
+    std::map<std::pair<int, int>, bool> numeric;
+    const auto sheets = ReadXls(xls, nullptr, &numeric);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].at({1, 3}), "52.5");
+    for (const Case& c : cases) {
+        const bool number = QString::fromUtf8(c.type).isEmpty();
+        EXPECT_EQ(numeric[std::make_pair(c.row, c.col)], number) << c.row << "," << c.col; // no hidden column: sheet = grid columns
+    }
+    QFile f(xls);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // A FORMAT record of our own for three decimals ("0.000" in UTF-16), none needed for two.
+    QByteArray code("\x05\x00\x01", 3);
+    for (char ch : QByteArray("0.000")) code.append(ch).append('\0');
+    EXPECT_TRUE(bytes.contains(code));
+}
+
+// Without a program that opens spreadsheets the status bar says where the file went.
+TEST_F(ExportTest, UnopenedFileIsNamedInTheStatusBar) {
+    SetExportOpener([](const QString&) { return false; });
+    msgs.fileNames << path("w.xls");
+    TSAVEGRID s{QString(), "x"};
+    EXPECT_TRUE(ExportGridToXls(grid, s));
+    ASSERT_EQ(msgs.statusLines.size(), 1);
+    EXPECT_TRUE(msgs.statusLines[0].contains(QDir::toNativeSeparators(path("w.xls")))) << msgs.statusLines[0].toStdString();
+    SetExportOpener([](const QString&) { return true; });
+    msgs.fileNames << path("w2.xls");
+    TSAVEGRID again{QString(), "x"};
+    ExportGridToXls(grid, again);
+    EXPECT_EQ(msgs.statusLines.size(), 1);
 }

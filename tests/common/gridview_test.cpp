@@ -257,3 +257,49 @@ TEST(GridView, FooterStaysInSightAndButtonsInCellsClick) {
     QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(clicked, QList<QPoint>{QPoint(3, 2)});
 }
+
+// A click on the empty area below the rows keeps the highlighted row, and "the current record"
+// is only ever a row the user sees highlighted.
+TEST(GridView, CurrentRecordIsTheRowTheUserSeesSelected) {
+    GridView v;
+    fill(*v.grid());
+    v.setSelectionBehavior(QAbstractItemView::SelectRows);
+    v.resize(500, 300);
+    v.show();
+    EXPECT_EQ(v.recordRow(), -1) << "nothing chosen yet";
+    v.setCurrentCell(1, 2);
+    EXPECT_EQ(v.recordRow(), 2);
+
+    const QPoint below(20, v.viewport()->height() - 5);
+    ASSERT_FALSE(v.indexAt(below).isValid());
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, below);
+    EXPECT_TRUE(v.selectionModel()->isRowSelected(1, QModelIndex())) << "the highlight stays";
+    EXPECT_EQ(v.recordRow(), 2);
+
+    // Ctrl+click takes the highlight off the current row: then there is no current record.
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, Qt::ControlModifier, v.visualRect(v.grid()->index(1, 0)).center());
+    EXPECT_EQ(v.currentRow(), 2);
+    EXPECT_EQ(v.recordRow(), -1);
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(v.grid()->index(2, 0)).center());
+    EXPECT_EQ(v.recordRow(), 3);
+}
+
+// The columns an export writes as numbers: the model's declared ones and the number editors'.
+TEST(GridView, NumberColumnsComeFromEditorsAndMasks) {
+    GridView v;
+    fill(*v.grid());
+    v.setColumnEditor(1, GridView::Editor::Text);
+    v.setColumnEditor(2, GridView::Editor::Number);
+    v.setColumnEditor(3, GridView::Editor::PositiveInt);
+    v.grid()->setColumnNumberMask(2, "0.00");
+    const QHash<int, QString> cols = v.numberColumns();
+    EXPECT_EQ(cols.size(), 2);
+    EXPECT_EQ(cols.value(2), "0.00");
+    EXPECT_TRUE(cols.contains(3));
+    EXPECT_EQ(cols.value(3), "");
+    // The declaration outlives a refill, as widths do; a narrower content drops it.
+    fill(*v.grid());
+    EXPECT_EQ(v.grid()->numberColumns().value(2), "0.00");
+    v.grid()->assignRows(2, {{"", "a"}});
+    EXPECT_TRUE(v.grid()->numberColumns().isEmpty());
+}

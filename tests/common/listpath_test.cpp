@@ -179,7 +179,9 @@ TEST_F(ListPathTest, FilesCarryTitleGroupsHiddenColumnsAndTheTotalsRowLast) {
     const SheetCells xlsx = ReadXlsx(path("out.xlsx"));
     EXPECT_EQ(xlsx.at({0, 2}), "本期");
     EXPECT_EQ(xlsx.at({1, 3}), "金额");
-    EXPECT_EQ(xlsx.at({2, 3}), "10.50");
+    // Summed columns go out as numbers a sheet can add, not as texts.
+    EXPECT_DOUBLE_EQ(xlsx.at({2, 3}).toDouble(), 10.5);
+    EXPECT_TRUE(ZipEntry(path("out.xlsx"), "xl/worksheets/sheet1.xml").contains("<v>10.5</v>"));
     const QByteArray sheet = ZipEntry(path("out.xlsx"), "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheet.contains("<mergeCell ref=\"C1:D1\"/>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("<mergeCell ref=\"B1:B2\"/>"));

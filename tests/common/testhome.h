@@ -22,8 +22,10 @@
 // A sheet read back: (row, col) -> text, both from 0.
 using SheetCells = std::map<std::pair<int, int>, QString>;
 
-// Reads every sheet of an .xls with FreeXL; the names go to `names`.
-inline std::vector<SheetCells> ReadXls(const QString& file, QStringList* names = nullptr) {
+// Reads every sheet of an .xls with FreeXL; the names go to `names`, and for the first sheet
+// whether each cell is a number to `numeric`.
+inline std::vector<SheetCells> ReadXls(const QString& file, QStringList* names = nullptr,
+                                       std::map<std::pair<int, int>, bool>* numeric = nullptr) {
     std::vector<SheetCells> out;
     const void* h = nullptr;
     if (freexl_open(QFile::encodeName(file).constData(), &h) != FREEXL_OK) return out;
@@ -46,6 +48,10 @@ inline std::vector<SheetCells> ReadXls(const QString& file, QStringList* names =
                     cells[{int(r), int(c)}] = QString::fromUtf8(v.value.text_value);
                 else if (v.type == FREEXL_CELL_DOUBLE)
                     cells[{int(r), int(c)}] = QString::number(v.value.double_value);
+                else if (v.type == FREEXL_CELL_INT)
+                    cells[{int(r), int(c)}] = QString::number(v.value.int_value);
+                if (numeric && s == 0)
+                    (*numeric)[{int(r), int(c)}] = v.type == FREEXL_CELL_DOUBLE || v.type == FREEXL_CELL_INT;
             }
         out.push_back(cells);
     }

@@ -119,12 +119,35 @@ TEST_F(MaterialTest, GridPriceChangesAreLoggedAndBadOnesRefused) {
     EXPECT_TRUE(text("select ftime from cqchangeprice where finterid=1").contains("09:08:07"));
 }
 
+// The log's time follows the program's date format, whatever the desktop's locale; rows already
+// written keep their text.
+TEST_F(MaterialTest, PriceLogTimeUsesTheProgramsDateFormat) {
+    const int id = addMaterial(addClass("铜材"), "铜杆", "1").itemId;
+    const QDateTime when(QDate(2026, 12, 13), QTime(2, 14, 50));
+    const QLocale desktop = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    struct Case { const char* format; const char* written; };
+    const Case cases[] = {{"", "2026-12-13 02:14:50"}, {"yyyy-MM-dd", "2026-12-13 02:14:50"},
+                          {"yyyy/M/d", "2026/12/13 02:14:50"}, {"dd.MM.yyyy", "13.12.2026 02:14:50"}};
+    int row = 0;
+    for (const Case& c : cases) {
+        SysParas().DateFormat = c.format;
+        ASSERT_TRUE(ChangeMaterialPrice(db(), id, QString::number(++row), "张三", when));
+        EXPECT_EQ(text("select ftime from cqchangeprice where finterid=?", {row}), c.written) << c.format;
+    }
+    QLocale::setDefault(desktop);
+    SysParas().DateFormat = "yyyy/M/d";
+    EXPECT_EQ(text("select ftime from cqchangeprice where finterid=1"), "2026-12-13 02:14:50");
+}
+
 TEST_F(MaterialTest, WindowAddsClassesAndMaterialsEditsPricesAndDeletes) {
     SysParas().LoginUserName = "管理员";
     TfrmMaterial w;
     w.show();
     EXPECT_EQ(w.windowTitle(), "原材价格");
-    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    // Owned by whoever opens it and above it, but never above the dialogs of the program.
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w.windowType(), Qt::Tool);
 
     QString caption;
     SetDialogRunner([&](QDialog* d) {
@@ -207,7 +230,10 @@ TEST_F(MaterialTest, WindowExportsItsGrid) {
     const int cls = addClass("铜材");
     addMaterial(cls, "铜杆", "65.5");
     QStringList opened;
-    SetExportOpener([&](const QString& f) { opened << f; });
+    SetExportOpener([&](const QString& f) {
+        opened << f;
+        return true;
+    });
     TfrmMaterial w;
     w.show();
     w.tvmaterial->setCurrentItem(w.tvmaterial->topLevelItem(0));
@@ -239,7 +265,10 @@ TEST_F(MaterialTest, PriceLogWindowListsNewestFirstExportsAndClears) {
     EXPECT_EQ(g->alignment(4, 1), GridModel::Align::Right);
 
     QStringList opened;
-    SetExportOpener([&](const QString& f) { opened << f; });
+    SetExportOpener([&](const QString& f) {
+        opened << f;
+        return true;
+    });
     msgs.fileNames << path("log");
     w.sbexcel->click();
     ASSERT_EQ(opened, QStringList{path("log.XLS")});

@@ -206,7 +206,10 @@ TEST_F(PartnerTest, CustomerWindowAddsSearchesAndDeletes) {
 
     // Export.
     QStringList opened;
-    SetExportOpener([&](const QString& f) { opened << f; });
+    SetExportOpener([&](const QString& f) {
+        opened << f;
+        return true;
+    });
     msgs.fileNames << path("kh.xlsx");
     w.sbexcel->click();
     ASSERT_EQ(opened.size(), 1);

@@ -80,6 +80,25 @@ TEST_F(ProductCostTest, SharedModelAndSpecUsesTheLowestNumber) {
     EXPECT_EQ(cost(), "8.00");
 }
 
+// A quote may type the model and spec in other letter case than the catalogue: a to z in either
+// case is the same product, as the product dialog compares them; nothing else is folded.
+TEST_F(ProductCostTest, ModelAndSpecIgnoreTheCaseOfLatinLettersOnly) {
+    const int q = addProduct(cls, "Q/1", "ZR-A");
+    addQuota(q, a, "1000");
+    const int wide = addProduct(cls, "ＹＪＶ", "3*2.5"); // full-width letters are other letters
+    addQuota(wide, b, "1000");
+    struct Case { const char* model; const char* spec; const char* cost; };
+    const Case cases[] = {
+        {"q/1", "zr-a", "60.00"}, {"Q/1", "Zr-A", "60.00"}, {" q/1 ", "ZR-A", "60.00"},
+        {"yjv", "3*2.5", "8.00"}, {"ＹＪＶ", "3*2.5", "10.00"}, {"ｙｊｖ", "3*2.5", ""}, {"q/2", "zr-a", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cost(c.model, c.spec), c.cost) << c.model << " " << c.spec;
+        EXPECT_EQ(GetMaterialPriceList(db(), c.model, c.spec).isEmpty(), QString(c.cost).isEmpty()) << c.model;
+    }
+    EXPECT_EQ(FindProductId(db(), "q/1", "zr-a"), q);
+}
+
 TEST_F(ProductCostTest, BadBasisOrPriceGivesAClearError) {
     SysParas().ConsumptionBasis = "3";
     try {

@@ -1,6 +1,8 @@
 #include "producttest.h"
 
 #include "common/gridmodel.h"
+#include "common/gridsetting.h"
+#include "common/gridexport.h"
 #include "common/ui/gridview.h"
 #include "materials/ui/frmmaterial.h"
 #include "products/productcost.h"
@@ -151,7 +153,7 @@ TEST_F(ProductWindowTest, CatalogueBuildsTheTreeAndMaintainsProducts) {
     Shot(&w, "product");
 
     // The list exports to a workbook with the sheet "产品列表".
-    SetExportOpener([](const QString&) {});
+    SetExportOpener([](const QString&) { return true; });
     msgs.fileNames = {path("products.xls")};
     b->sbexcel->click();
     QStringList sheets;
@@ -160,6 +162,44 @@ TEST_F(ProductWindowTest, CatalogueBuildsTheTreeAndMaintainsProducts) {
     ASSERT_EQ(book.size(), 1u);
     EXPECT_EQ(book[0].at({2, 3}), "YJV22"); // the hidden key columns are left out
     EXPECT_TRUE(b->sbexcel->isEnabled());
+}
+
+// Stock limits left empty are stored as -1 and listed as empty cells; prices leave as numbers;
+// an empty class highlights no row.
+TEST_F(ProductWindowTest, ListShowsUnsetStockLimitsEmptyAndExportsNumbers) {
+    db().exec("update cqproduct set FFactoryPrice=52.5, FMinStock=10 where FModelID=?", {p1});
+    TfrmProduct w;
+    w.show();
+    ProductBrowser* b = w.browser;
+    selectNode(b->tvproduct, "交联电缆");
+    GridModel* g = b->advgrid->grid();
+    const int minCol = GridFieldColumn("cqproduct", "FMinStock", db());
+    const int maxCol = GridFieldColumn("cqproduct", "FMaxStock", db());
+    const int priceCol = GridFieldColumn("cqproduct", "FFactoryPrice", db());
+    ASSERT_GT(minCol, 0);
+    const int r1 = rowOf(b->advgrid, p1), r2 = rowOf(b->advgrid, p2);
+    EXPECT_EQ(g->cell(minCol, r1), "10");
+    EXPECT_EQ(g->cell(maxCol, r1), "");
+    EXPECT_EQ(g->cell(minCol, r2), "");
+    EXPECT_EQ(text("select FMaxStock from cqproduct where FModelID=?", {p1}), "-1") << "the stored value stays";
+
+    SetExportOpener([](const QString&) { return true; });
+    msgs.fileNames = {path("p.xls")};
+    b->sbexcel->click();
+    std::map<std::pair<int, int>, bool> numeric;
+    const auto book = ReadXls(path("p.xls"), nullptr, &numeric);
+    ASSERT_EQ(book.size(), 1u);
+    // Sheet columns: row number, then the shown columns (the two hidden keys left out).
+    const int sheetPrice = priceCol - 2, sheetSpec = GridFieldColumn("cqproduct", "FGuige", db()) - 2;
+    EXPECT_EQ(book[0].at({r1, sheetPrice}), "52.5");
+    EXPECT_TRUE(numeric[std::make_pair(r1, sheetPrice)]);
+    EXPECT_EQ(book[0].at({r1, sheetSpec}), "3*2.5");
+    EXPECT_FALSE(numeric[std::make_pair(r1, sheetSpec)]);
+
+    selectNode(b->tvproduct, "控制电缆");
+    EXPECT_EQ(g->cell(1, 1), "");
+    EXPECT_EQ(b->advgrid->currentRow(), -1);
+    EXPECT_TRUE(b->advgrid->selectionModel()->selectedIndexes().isEmpty()) << "no highlighted empty row";
 }
 
 TEST_F(ProductWindowTest, ProductDialogEnterMovesOnAndEditKeepsTheProduct) {

@@ -89,7 +89,7 @@ TEST_F(StockCommandTest, EveryReportAndFormatWrites) {
     const auto b = ReadXls(xls, &sheets);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(sheets.first(), "收发存汇总报表");
-    EXPECT_EQ(b[0].at({2, 11}), "70.00");
+    EXPECT_DOUBLE_EQ(b[0].at({2, 11}).toDouble(), 70.0);
 }
 
 TEST_F(StockCommandTest, BadInputExitsOneWithOneLineAndWritesNothing) {

@@ -20,7 +20,7 @@ class StockWindowTest : public StockTest {
 protected:
     void SetUp() override {
         StockTest::SetUp();
-        SetExportOpener([](const QString&) {});
+        SetExportOpener([](const QString&) { return true; });
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
         const QString old = QDate::currentDate().addDays(-40).toString("yyyy-MM-dd");

@@ -70,9 +70,16 @@ TFRMABOUT::TFRMABOUT(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addLayout(bottom);
     setMinimumWidth(520);
+    // Filled before the first show: the dialog takes its size from the texts it is shown with.
+    fillInfo();
 }
 
 void TFRMABOUT::showEvent(QShowEvent* event) {
+    fillInfo();
+    QDialog::showEvent(event);
+}
+
+void TFRMABOUT::fillInfo() {
     const TSysParas& p = SysParas();
     linfo->setText(QStringLiteral("  系统名称: ") + p.MainTitle + QLatin1Char('\n') + QStringLiteral("  系统版本: ") +
                    p.VersionText + QLatin1Char('\n') + QStringLiteral("  使用用户: ") + p.LoginUserName +
@@ -83,5 +90,4 @@ void TFRMABOUT::showEvent(QShowEvent* event) {
     QPixmap picture;
     if (QFile::exists(logo) && picture.load(logo)) ilogo->setPixmap(picture);
     else ilogo->setText(QStringLiteral("澜川科技"));
-    QDialog::showEvent(event);
 }

@@ -16,6 +16,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void fillInfo();
 };
 
 // Web pages of the maker, opened in the default browser.

@@ -47,10 +47,26 @@
 #include <QVBoxLayout>
 
 namespace {
+// Some of the style's standard icons come only as small pictures, which the tool bar and the
+// navigation panel then draw smaller than the rest and off their line (讨论, 辅助资料): every icon
+// gets pictures of the sizes the frame draws, scaled up where the style has none.
+QIcon fullSizeIcon(QStyle::StandardPixmap sp) {
+    const QIcon base = QApplication::style()->standardIcon(sp);
+    const QSize largest = base.actualSize(QSize(256, 256));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32}) {
+        QPixmap pm = base.pixmap(QSize(size, size));
+        if (pm.width() < size && pm.height() < size)
+            pm = base.pixmap(largest).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 QAction* makeAction(QObject* owner, const char* name, const QString& text, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
     auto* a = new QAction(text, owner);
     a->setObjectName(QString::fromLatin1(name));
-    if (icon != QStyle::SP_CustomBase) a->setIcon(QApplication::style()->standardIcon(icon));
+    if (icon != QStyle::SP_CustomBase) a->setIcon(fullSizeIcon(icon));
     return a;
 }
 
@@ -204,7 +220,7 @@ QToolButton* TfrmMain::navButton(QWidget* page, const QString& name, const QStri
     auto* b = new QToolButton(page);
     b->setObjectName(name);
     b->setText(caption);
-    b->setIcon(action->icon().isNull() ? QApplication::style()->standardIcon(QStyle::SP_FileIcon) : action->icon());
+    b->setIcon(action->icon().isNull() ? fullSizeIcon(QStyle::SP_FileIcon) : action->icon());
     b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
@@ -279,6 +295,7 @@ void TfrmMain::buildStatusBar() {
     QStatusBar* sb = statusBar();
     sb->setObjectName(QStringLiteral("SB"));
     sb->setSizeGripEnabled(true);
+    // The hint panel is at least 450 px and takes the rest of the bar, so a long hint shows whole.
     const int widths[4] = {185, 0, 450, 50};
     for (int i = 0; i < 4; ++i) {
         SB[i] = new QLabel;
@@ -286,8 +303,9 @@ void TfrmMain::buildStatusBar() {
         SB[i]->setAlignment(i == 3 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         SB[i]->setFrameShape(QFrame::Panel);
         SB[i]->setFrameShadow(QFrame::Sunken);
-        if (widths[i] > 0) SB[i]->setFixedWidth(widths[i]);
-        sb->addWidget(SB[i]);
+        if (i == 2) SB[i]->setMinimumWidth(widths[i]);
+        else if (widths[i] > 0) SB[i]->setFixedWidth(widths[i]);
+        sb->addWidget(SB[i], i == 2 ? 1 : 0);
     }
     SB[2]->setText(QStringLiteral("欢迎使用澜川电缆销售管理系统，祝您工作愉快！"));
     sb->installEventFilter(this);
@@ -344,10 +362,20 @@ void TfrmMain::nrestoreClick() {
     const QString file =
         Messages().openFileName(QStringLiteral("数据还原"), m_paras.ProgramFolder, QStringLiteral("QUMOX (*.QUMOX)"));
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
-    RestoreDatabase(m_data, m_paras, file);
+    const QString safety = RestoreDatabase(m_data, m_paras, file);
+    // Open windows would go on showing rows the restored data no longer has (a deleted class
+    // stays in a tree): the child windows close, the price window reads its classes again.
+    mdiArea->closeAllSubWindows();
+    if (m_material) m_material->reload();
+    Messages().information(QStringLiteral("数据还原完成。\n还原前的数据已另存为：\n%1").arg(QDir::toNativeSeparators(safety)));
 }
 
-void TfrmMain::refreshHint() { SB[2]->setText(RandomHint(m_data).trimmed()); }
+void TfrmMain::refreshHint() { showStatus(RandomHint(m_data).trimmed()); }
+
+void TfrmMain::showStatus(const QString& text) {
+    SB[2]->setText(text);
+    SB[2]->setToolTip(text);
+}
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);

@@ -89,6 +89,8 @@ Q_SIGNALS:
 public Q_SLOTS:
     // A second copy asked this one to come forward.
     void bringToFront();
+    // A line in the hint panel of the status bar (the message service's status lines land here).
+    void showStatus(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;

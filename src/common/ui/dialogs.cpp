@@ -28,8 +28,10 @@ std::function<int(QDialog*)>& runner() {
 
 int RunDialog(QDialog* dialog) {
     if (runner()) return runner()(dialog);
-    // The data-entry dialogs open in the middle of the desktop, wherever their owner floats.
-    dialog->adjustSize();
+    // The data-entry dialogs open in the middle of the desktop, wherever their owner floats. A
+    // dialog that chose its size keeps it (the import dialog's grid would shrink to a strip).
+    if (dialog->testAttribute(Qt::WA_Resized)) dialog->resize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+    else dialog->adjustSize();
     const QScreen* screen = dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen) dialog->move(screen->availableGeometry().center() - dialog->rect().center());
     return dialog->exec();
@@ -92,7 +94,7 @@ void ExportGridWithButton(GridView* grid, QWidget* button, const QString& sheetN
     grid->setEnabled(false);
     RunGuarded([&] {
         TSAVEGRID save{QString(), sheetName};
-        ExportGridToXls(*grid->grid(), save, grid);
+        ExportGridToXls(*grid->grid(), save, grid->numberColumns());
     });
     button->setEnabled(true);
     grid->setEnabled(true);

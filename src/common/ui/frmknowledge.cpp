@@ -15,6 +15,8 @@
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QEvent>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,6 +27,29 @@ bool plainName(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
     return re.match(name).hasMatch();
 }
+
+// Lets the topic names wrap: a tree asks its rows' heights without the column's width, so a
+// long name would stay on one cut line. The rows are measured at the width the tree shows and
+// measured again when it changes.
+class WrappingRows : public QStyledItemDelegate {
+public:
+    explicit WrappingRows(QTreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree) {
+        tree->viewport()->installEventFilter(this);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        o.rect = QRect(0, 0, std::max(1, m_tree->viewport()->width()), 1);
+        o.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(o, index);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == m_tree->viewport()) m_tree->doItemsLayout();
+        return false;
+    }
+
+private:
+    QTreeWidget* m_tree;
+};
 
 QLabel* strip(const QString& text) {
     auto* l = new QLabel(text);
@@ -42,6 +67,12 @@ TfrmKnowledge::TfrmKnowledge(QWidget* parent) : QWidget(parent) {
     tvknowledge->setObjectName(QStringLiteral("tvknowledge"));
     tvknowledge->setHeaderHidden(true);
     tvknowledge->setRootIsDecorated(false);
+    // Topic names run long ("铜芯XLPE/EPR绝缘参考载流量（IEC 60364-5-52 …）"): they wrap onto
+    // further lines instead of being cut.
+    tvknowledge->setWordWrap(true);
+    tvknowledge->setUniformRowHeights(false);
+    tvknowledge->setItemDelegate(new WrappingRows(tvknowledge));
+    tvknowledge->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     advgrid = new GridView;
     advgrid->setObjectName(QStringLiteral("advgrid"));
@@ -81,6 +112,7 @@ TfrmKnowledge::TfrmKnowledge(QWidget* parent) : QWidget(parent) {
     rv->addWidget(searchBar);
 
     auto* split = new QSplitter;
+    m_split = split;
     split->addWidget(left);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
@@ -112,6 +144,11 @@ void TfrmKnowledge::showEvent(QShowEvent* event) {
         LoadKnowledgeIndex(tvknowledge);
         tvknowledge->clearSelection();
         tvknowledge->setCurrentItem(nullptr);
+        // The topic list widens for its longer names, up to a third of the window; longer ones wrap.
+        const QList<int> sizes = m_split->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        const int left = std::clamp(TreeWidthForItems(tvknowledge), sizes.value(0), std::max(sizes.value(0), total / 3));
+        if (left > sizes.value(0)) m_split->setSizes({left, total - left});
     });
 }
 

@@ -31,4 +31,5 @@ protected:
 private:
     void tvknowledgeChange();
     bool m_loaded = false;
+    class QSplitter* m_split = nullptr;
 };

@@ -284,6 +284,14 @@ void GridView::setColumnButton(int col, const QString& text) {
 
 void GridView::setColumnEditor(int col, Editor editor) { m_editors[col] = editor; }
 
+QHash<int, QString> GridView::numberColumns() const {
+    QHash<int, QString> cols = m_model ? m_model->numberColumns() : QHash<int, QString>();
+    for (auto it = m_editors.constBegin(); it != m_editors.constEnd(); ++it)
+        if ((it.value() == Editor::Number || it.value() == Editor::PositiveInt) && !cols.contains(it.key()))
+            cols.insert(it.key(), QString());
+    return cols;
+}
+
 int GridView::currentCol() const {
     const QModelIndex i = currentIndex();
     return i.isValid() ? i.column() + 1 : -1;
@@ -299,6 +307,13 @@ void GridView::setCurrentCell(int col, int row) {
     if (!i.isValid()) return;
     setCurrentIndex(i);
     scrollTo(i);
+}
+
+int GridView::recordRow() const {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || !selectionModel() || i.row() + 1 > m_model->lastDataRow()) return -1;
+    if (!selectionModel()->isSelected(i) && !selectionModel()->isRowSelected(i.row(), QModelIndex())) return -1;
+    return i.row() + 1;
 }
 
 QList<int> GridView::selectedRows() const {
@@ -361,6 +376,18 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         if (canEditCell && !canEditCell(col, row)) return false;
     }
     return QTableView::edit(index, trigger, event);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    // A click below the last row or beside the last column would clear the highlight while the
+    // current row stays; the next delete would then act on a row the user no longer sees chosen.
+    // Such a click only takes the focus.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

@@ -33,6 +33,9 @@ public:
     void setGrid(GridModel* model);
 
     void setColumnEditor(int col, Editor editor);
+    // The columns that hold numbers: those the model declares, and those edited with the number
+    // or positive-integer editor (with the model's mask, else none). Exports write them as numbers.
+    QHash<int, QString> numberColumns() const;
     Editor columnEditor(int col) const { return m_editors.value(col, Editor::Text); }
 
     // Items of a drop-down cell, asked for just before its editor opens.
@@ -54,6 +57,9 @@ public:
     int currentCol() const;
     int currentRow() const;
     void setCurrentCell(int col, int row);
+    // The data row an action on "the current record" (delete, edit, export) works on: the current
+    // row while the user sees it selected, -1 otherwise.
+    int recordRow() const;
     // Selected data rows, ascending.
     QList<int> selectedRows() const;
 
@@ -87,6 +93,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,8 +12,20 @@ QString caption() { return QString::fromUtf8(kMessageCaption); }
 } // namespace
 
 namespace {
+// A box with a short message would be narrower than its caption, which the title bar then cuts
+// ("澜…技"): the box is made wide enough for the caption, its icon and the title bar's buttons.
+void fitCaption(QMessageBox& box) {
+    QFont f = QApplication::font("QMdiSubWindowTitleBar");
+    f.setBold(true);
+    const int need = QFontMetrics(f).horizontalAdvance(box.windowTitle()) + 140;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 void show(QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, caption(), text, QMessageBox::Ok, owner());
+    fitCaption(box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
@@ -24,6 +37,7 @@ void WidgetMessages::error(const QString& text) { show(QMessageBox::Critical, te
 
 bool WidgetMessages::question(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Yes | QMessageBox::No, owner());
+    fitCaption(box);
     box.setDefaultButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
@@ -35,6 +49,19 @@ QString WidgetMessages::openFileName(const QString& caption, const QString& dir,
 }
 
 QString WidgetMessages::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    // The program asks its own overwrite question where a Part wants one.
-    return QFileDialog::getSaveFileName(owner(), caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return saveFileNameAndType(caption, dir, filter, nullptr);
+}
+
+QString WidgetMessages::saveFileNameAndType(const QString& caption, const QString& dir, const QString& filter,
+                                     QString* selectedFilter) {
+    // The program asks its own overwrite question where it wants one.
+    return QFileDialog::getSaveFileName(owner(), caption, dir, filter, selectedFilter, QFileDialog::DontConfirmOverwrite);
+}
+
+void WidgetMessages::status(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->metaObject()->indexOfMethod("showStatus(QString)") >= 0) {
+            QMetaObject::invokeMethod(w, "showStatus", Q_ARG(QString, text));
+            return;
+        }
 }

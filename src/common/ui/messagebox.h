@@ -13,4 +13,7 @@ public:
     bool question(const QString& text) override;
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFileNameAndType(const QString& caption, const QString& dir, const QString& filter, QString* selectedFilter) override;
+    // Shown by the frame (its slot showStatus), when it is there.
+    void status(const QString& text) override;
 };

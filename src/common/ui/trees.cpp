@@ -6,10 +6,13 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 QTreeWidgetItem* makeNode(const TBases& b, bool sub) {
     auto* node = new QTreeWidgetItem(QStringList{b.name});
     node->setData(0, Qt::UserRole, QVariant::fromValue(b));
+    node->setToolTip(0, b.name); // a tree narrower than a long name still tells it whole
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     const QStyle* style = QApplication::style();
     node->setIcon(0, style->standardIcon(sub ? QStyle::SP_FileIcon : QStyle::SP_DirIcon));
@@ -43,6 +46,20 @@ void LoadProductSubClasses(QTreeWidget* tree, QTreeWidgetItem* first) {
         node->setExpanded(true);
     }
     tree->setUpdatesEnabled(true);
+}
+
+int TreeWidthForItems(const QTreeWidget* tree) {
+    int widest = 0;
+    const QFontMetrics fm = tree->fontMetrics();
+    std::function<void(const QTreeWidgetItem*, int)> visit = [&](const QTreeWidgetItem* item, int depth) {
+        const int icon = item->icon(0).isNull() ? 0 : tree->iconSize().isValid() ? tree->iconSize().width() + 4 : 20;
+        widest = std::max(widest, depth * tree->indentation() + icon + fm.horizontalAdvance(item->text(0)) + 12);
+        for (int i = 0; i < item->childCount(); ++i) visit(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) visit(tree->topLevelItem(i), tree->rootIsDecorated() ? 1 : 0);
+    const int frame = 2 * tree->frameWidth();
+    const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    return widest + frame + scrollBar;
 }
 
 TBases NodeRecord(const QTreeWidgetItem* node) {

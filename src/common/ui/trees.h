@@ -17,6 +17,10 @@ void LoadProductClassTree(QTreeWidget* tree);
 // expands them; calling it again adds nothing twice.
 void LoadProductSubClasses(QTreeWidget* tree, QTreeWidgetItem* first);
 
+// The width a tree needs to show every node's text whole (indentation, icon, frame and a
+// vertical scroll bar included).
+int TreeWidthForItems(const QTreeWidget* tree);
+
 // The record of a node; a default record (item id 0) for none.
 TBases NodeRecord(const QTreeWidgetItem* node);
 // The selected node's record, or nullptr-like (item id 0) when nothing is selected.

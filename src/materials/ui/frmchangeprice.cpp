@@ -5,10 +5,10 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
 #include "data/frmdata.h"
+#include "materials/materiallogic.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,19 +44,15 @@ void TfrmChangePrice::showEvent(QShowEvent* event) {
 void TfrmChangePrice::loadLog() {
     std::vector<QStringList> rows;
     rows.push_back({QString(), "FINTERID", "变更时间", "材料名称", "变更前价格", "变更后价格", "操作用户"});
-    QSqlQuery q = frmData().exec(
-        QStringLiteral("select finterid,ftime,fmatname,foldprice,fnewprice,fuser from cqchangeprice order by finterid desc"));
-    while (q.next()) {
-        QStringList row{QString::number(rows.size())};
-        for (int i = 0; i < 6; ++i) row << TrimInput(fieldText(q.value(i)));
-        rows.push_back(row);
-    }
+    for (const QStringList& log : LoadPriceLog(frmData())) rows.push_back(QStringList{QString::number(rows.size())} + log);
     if (rows.size() == 1) rows.push_back(QStringList(7));
     GridModel* g = advgrid->grid();
     g->assignRows(7, std::move(rows));
     for (int c = 1; c < 7; ++c) g->setAlignment(c, 0, GridModel::Align::Center);
     g->setColumnAlignment(4, GridModel::Align::Right);
     g->setColumnAlignment(5, GridModel::Align::Right);
+    g->setColumnNumberMask(4, QString());
+    g->setColumnNumberMask(5, QString());
     // Sized to the contents, the key column hidden.
     const QFontMetrics fm(advgrid->font());
     for (int c = 1; c < 7; ++c) {
@@ -71,7 +67,7 @@ void TfrmChangePrice::loadLog() {
 
 void TfrmChangePrice::sbdelbillClick() {
     if (!Messages().question(QStringLiteral("确实要清除所有的原材料价格变更记录吗？"))) return;
-    frmData().exec(QStringLiteral("delete from cqchangeprice"));
+    ClearPriceLog(frmData());
     loadLog();
 }
 

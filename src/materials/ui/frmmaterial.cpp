@@ -10,6 +10,7 @@
 #include "data/sysparas.h"
 #include "materials/materiallogic.h"
 #include "materials/ui/frmaddmaterialclass.h"
+#include "partners/partnerlogic.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,7 +35,7 @@ constexpr int kIdCol = 1, kNameCol = 3, kPriceCol = 4;
 const QColor kReadOnly(0xE4, 0xE4, 0xE4);
 } // namespace
 
-TfrmMaterial::TfrmMaterial(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint |
+TfrmMaterial::TfrmMaterial(QWidget* parent) : QWidget(parent, Qt::Tool |
                                                                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmMaterial"));
@@ -131,6 +132,17 @@ void TfrmMaterial::FormShow() {
     }
 }
 
+void TfrmMaterial::reload() {
+    LoadMaterialClassTree(tvmaterial);
+    GridModel* g = advgrid->grid();
+    std::vector<QStringList> rows;
+    QStringList title(g->colCount());
+    for (int c = 1; c < g->colCount(); ++c) title[c] = g->cell(c, 0);
+    rows.push_back(title);
+    rows.push_back(QStringList(g->colCount()));
+    g->assignRows(g->colCount(), std::move(rows));
+}
+
 int TfrmMaterial::selectedClassId() const { return NodeRecord(SelectedNode(tvmaterial)).itemId; }
 
 void TfrmMaterial::refreshGrid(bool byIndexThenId) {
@@ -180,13 +192,13 @@ void TfrmMaterial::sbdeleteclassClick() {
     QTreeWidgetItem* node = SelectedNode(tvmaterial);
     if (!node) return;
     const TBases b = NodeRecord(node);
-    const int count = frmData().GetCount("cqmaterial", "FItemID", "where FParentID=?", {b.itemId});
     if (!Messages().question(QStringLiteral("确实要删除原材料分类【%1】吗？").arg(b.name))) return;
-    if (count > 0) {
-        Messages().information(QStringLiteral("原材料分类【%1】下存在原材料，不能删除此原材料分类！").arg(b.name));
+    const QString refusal = MaterialClassDeleteRefusal(frmData(), b.itemId, b.name);
+    if (!refusal.isEmpty()) {
+        Messages().information(refusal);
         return;
     }
-    frmData().exec(QStringLiteral("delete from cqmaterial where FItemID=?"), {b.itemId});
+    DeleteMaterialRow(frmData(), b.itemId);
     LoadMaterialClassTree(tvmaterial);
 }
 
@@ -200,7 +212,7 @@ void TfrmMaterial::sbAddMaterialClick() {
 }
 
 void TfrmMaterial::advgridDblClick() {
-    const int row = advgrid->currentRow();
+    const int row = advgrid->recordRow();
     const QString id = TrimInput(advgrid->grid()->cell(kIdCol, row));
     if (row < 1 || id.isEmpty()) return;
     TfrmAddMaterial dlg(this);
@@ -210,17 +222,17 @@ void TfrmMaterial::advgridDblClick() {
 }
 
 void TfrmMaterial::sbdeleteMaterialClick() {
-    const int row = advgrid->currentRow();
+    const int row = advgrid->recordRow();
     const QString id = TrimInput(advgrid->grid()->cell(kIdCol, row));
     if (row < 1 || id.isEmpty()) return;
     const QString name = TrimInput(advgrid->grid()->cell(kNameCol, row));
-    const int uses = MaterialUseCount(frmData(), id.toInt());
     if (!Messages().question(QStringLiteral("确实要删除原材料【%1】吗？").arg(name))) return;
-    if (uses > 0) {
-        Messages().information(QStringLiteral("原材料【%1】已经被产品调用，不能删除此原材料！").arg(name));
+    const QString refusal = MaterialDeleteRefusal(frmData(), id.toInt(), name);
+    if (!refusal.isEmpty()) {
+        Messages().information(refusal);
         return;
     }
-    frmData().exec(QStringLiteral("delete from cqmaterial where FItemID=?"), {id.toInt()});
+    DeleteMaterialRow(frmData(), id.toInt());
     if (selectedClassId() > 0) refreshGrid();
 }
 
@@ -317,8 +329,7 @@ void TfrmAddMaterial::FormShow() {
     for (int i = 0; i < tvmaterial->topLevelItemCount(); ++i)
         if (NodeRecord(tvmaterial->topLevelItem(i)).itemId == m_classId) tvmaterial->setCurrentItem(tvmaterial->topLevelItem(i));
     const QString unit = edUnit->currentText();
-    QSqlQuery q = frmData().exec(QStringLiteral("select FName from cqunit order by FItemID"));
-    while (q.next()) edUnit->addItem(fieldText(q.value(0)));
+    edUnit->addItems(AssistantNames(frmData(), QStringLiteral("cqunit")));
     edUnit->setEditText(unit);
     edModel->setFocus();
 }

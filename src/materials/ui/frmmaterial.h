@@ -11,7 +11,8 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 
-// Material classes and materials with their prices ("原材价格"): a tool window that stays on top,
+// Material classes and materials with their prices ("原材价格"): a tool window owned by the main
+// window (above it, below any dialog: a global stay-on-top would hide the dialogs' buttons),
 // created once at start and only hidden when closed. The price is edited in the grid and every
 // change is logged.
 class TfrmMaterial : public QWidget {
@@ -22,6 +23,9 @@ public:
     // What the main window's "原材价格" does: restore a minimised window or show a hidden one,
     // then bring it to the front.
     void bringForward();
+
+    // Reads the classes again and empties the grid (after the data changed underneath, a restore).
+    void reload();
 
     // Fills the grid with the materials of the selected class.
     void refreshGrid(bool byIndexThenId = false);

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -90,8 +89,8 @@ void TfrmAssistant::loadList() {
     if (table.isEmpty()) return;
     std::vector<QStringList> rows;
     rows.push_back({QString(), QStringLiteral("ID"), QStringLiteral("名称")});
-    QSqlQuery q = frmData().exec("select FItemID, FName from " + table + " order by FItemID asc");
-    while (q.next()) rows.push_back({QString::number(rows.size()), fieldText(q.value(0)), fieldText(q.value(1))});
+    for (const AssistantRow& r : LoadAssistantRows(frmData(), table))
+        rows.push_back({QString::number(rows.size()), QString::number(r.itemId), r.name});
     if (rows.size() == 1) rows.push_back(QStringList(3));
     GridModel* g = advgrid->grid();
     g->assignRows(3, std::move(rows));
@@ -111,7 +110,7 @@ void TfrmAssistant::sbAddLinkerClick() {
 }
 
 void TfrmAssistant::advgridDblClick() {
-    const int row = advgrid->currentRow();
+    const int row = advgrid->recordRow();
     const QString id = TrimInput(advgrid->grid()->cell(1, row));
     if (nodeTable().isEmpty() || row < 1 || id.isEmpty()) return;
     TfrmAddAssistant dlg(this);
@@ -121,13 +120,13 @@ void TfrmAssistant::advgridDblClick() {
 }
 
 void TfrmAssistant::sbdeleteLinkerClick() {
-    const int row = advgrid->currentRow();
+    const int row = advgrid->recordRow();
     const QString id = TrimInput(advgrid->grid()->cell(1, row));
     if (nodeTable().isEmpty() || row < 1 || id.isEmpty()) return;
     if (!Messages().question(QStringLiteral("确实要删除") + nodeText() + QStringLiteral("【") + advgrid->grid()->cell(2, row) +
                              QStringLiteral("】吗？")))
         return;
-    frmData().exec("delete from " + nodeTable() + " where FItemID=?", {id.toInt()});
+    DeleteAssistant(frmData(), nodeTable(), id.toInt());
     loadList();
 }
 

@@ -168,11 +168,12 @@ void PartnerWindow::sbdeleteClick() {
     if (!node) return;
     const TBases b = NodeRecord(node);
     if (!Messages().question(QStringLiteral("确实要删除%1【%2】吗？").arg(m_kind.classWord, b.name))) return;
-    if (frmData().GetCount(m_kind.table, "FItemID", "where FParentID=?", {b.itemId}) > 0) {
-        Messages().information(QStringLiteral("%1【%2】下存在%3，不能删除此%1！").arg(m_kind.classWord, b.name, m_kind.listWord));
+    const QString refusal = PartnerClassDeleteRefusal(frmData(), m_kind, b.itemId, b.name);
+    if (!refusal.isEmpty()) {
+        Messages().information(refusal);
         return;
     }
-    frmData().exec("delete from " + m_kind.table + " where FItemID=?", {b.itemId});
+    DeletePartnerRow(frmData(), m_kind, b.itemId);
     loadTree();
 }
 
@@ -185,11 +186,12 @@ void PartnerWindow::sbAddClick() {
 }
 
 void PartnerWindow::advgridDblClick() {
-    const QString id = TrimInput(advgrid->grid()->cell(kIdCol, advgrid->currentRow()));
-    if (advgrid->currentRow() < 1 || id.isEmpty()) return;
+    const int row = advgrid->recordRow();
+    const QString id = TrimInput(advgrid->grid()->cell(kIdCol, row));
+    if (row < 1 || id.isEmpty()) return;
     // The record keeps its own class: a search lists every class, and saving under the class
     // selected in the tree would silently move the record there.
-    const int classId = frmData().GetFieldText(m_kind.table, "FParentID", "where FItemID=?", {id.toInt()}).toInt();
+    const int classId = PartnerClassOf(frmData(), m_kind, id.toInt());
     if (classId <= 0) return;
     std::unique_ptr<QDialog> dlg(newItemDialog(id.toInt(), classId));
     RunDialog(dlg.get());
@@ -197,12 +199,12 @@ void PartnerWindow::advgridDblClick() {
 }
 
 void PartnerWindow::sbDeleteItemClick() {
-    const int row = advgrid->currentRow();
+    const int row = advgrid->recordRow();
     const QString id = TrimInput(advgrid->grid()->cell(kIdCol, row));
     if (row < 1 || id.isEmpty()) return;
     const QString name = advgrid->grid()->cell(kNameCol, row);
     if (!Messages().question(QStringLiteral("确实要删除%1【%2】吗？").arg(m_kind.itemWord, name))) return;
-    frmData().exec("delete from " + m_kind.table + " where FItemID=?", {id.toInt()});
+    DeletePartnerRow(frmData(), m_kind, id.toInt());
     if (selectedClassId() > 0 || !TrimInput(edsearch->text()).isEmpty()) refresh();
 }
 

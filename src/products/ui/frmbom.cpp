@@ -92,13 +92,13 @@ void TfrmBOM::QuotaChanged(int modelId) {
 }
 
 void TfrmBOM::advgridClickCell() {
-    const QString id = browser->currentModelId();
+    const QString id = browser->currentRowCell(1);
     if (id.isEmpty()) {
         ptitle2->setText(kQuotaTitle);
         LoadQuotaGrid(*advgridbom->grid(), QStringLiteral("0"));
     } else {
-        ptitle2->setText(kQuotaTitle + QStringLiteral("【") + browser->currentCell(kModelCol) + QLatin1Char(' ') +
-                         browser->currentCell(kSpecCol) + QStringLiteral("】"));
+        ptitle2->setText(kQuotaTitle + QStringLiteral("【") + browser->currentRowCell(kModelCol) + QLatin1Char(' ') +
+                         browser->currentRowCell(kSpecCol) + QStringLiteral("】"));
         LoadQuotaGrid(*advgridbom->grid(), id);
     }
     advgridbom->applyLayout();
@@ -114,7 +114,7 @@ void TfrmBOM::addgcClick() {
 
 void TfrmBOM::advgridbomDblClick() {
     const QString id = browser->currentModelId();
-    const int row = advgridbom->currentRow();
+    const int row = advgridbom->recordRow();
     const QString entry = row >= 1 ? TrimInput(advgridbom->grid()->cell(kQuotaEntry, row)) : QString();
     if (id.isEmpty() || entry.isEmpty()) return;
     TfrmAddBOM dlg(this);
@@ -123,7 +123,7 @@ void TfrmBOM::advgridbomDblClick() {
 }
 
 void TfrmBOM::deletegcClick() {
-    const int row = advgridbom->currentRow();
+    const int row = advgridbom->recordRow();
     if (row < 1) return;
     const GridModel& g = *advgridbom->grid();
     const QString model = TrimInput(g.cell(kQuotaModel, row)), entry = TrimInput(g.cell(kQuotaEntry, row));
@@ -280,7 +280,7 @@ void TfrmAddBOM::tvmaterialChange() {
 }
 
 void TfrmAddBOM::advgridDblClick() {
-    const int row = advgrid->currentRow();
+    const int row = advgrid->recordRow();
     if (row < 1) return;
     const QString id = TrimInput(advgrid->grid()->cell(1, row));
     if (id.isEmpty()) return;

@@ -43,6 +43,7 @@ TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent) {
     edexcelname = new QLineEdit(this);
     edexcelname->setObjectName(QStringLiteral("edexcelname"));
     edexcelname->setReadOnly(true);
+    edexcelname->setMinimumWidth(260); // room for a file name, not a stub
     edexcelname->installEventFilter(this);
     cbsheetname = new QComboBox(this);
     cbsheetname->setObjectName(QStringLiteral("cbsheetname"));

@@ -35,6 +35,7 @@ ProductBrowser::ProductBrowser(const QString& header, const QString& listTitle, 
     lay->setSpacing(2);
 
     auto* top = new QHBoxLayout;
+    top->setContentsMargins(2, 2, 4, 0); // the search button keeps clear of the window's edge
     auto* headerLabel = new QLabel(header, this);
     headerLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
     top->addWidget(headerLabel);
@@ -140,18 +141,26 @@ int ProductBrowser::selectedClassId() const { return NodeRecord(SelectedNode(tvp
 QString ProductBrowser::selectedClassName() const { return NodeRecord(SelectedNode(tvproduct)).name; }
 
 QString ProductBrowser::currentCell(int col) const {
-    const int row = advgrid->currentRow();
+    const int row = advgrid->recordRow();
     if (row < 1) return QString();
     return TrimInput(advgrid->grid()->cell(col, row));
 }
 
 QString ProductBrowser::currentModelId() const { return currentCell(kIdCol); }
 
+QString ProductBrowser::currentRowCell(int col) const {
+    const int row = advgrid->currentRow();
+    if (row < 1) return QString();
+    return TrimInput(advgrid->grid()->cell(col, row));
+}
+
 void ProductBrowser::fill(const QString& sql, const QVariantList& binds) {
     QSqlQuery q = frmData().exec(sql, binds);
     FillGridFromQuery(*advgrid->grid(), q, QStringLiteral("cqproduct"));
+    MarkProductNumberColumns(*advgrid->grid(), frmData());
     advgrid->applyLayout();
-    if (advgrid->grid()->rowCountAll() > 1) advgrid->setCurrentCell(1, 1);
+    // An empty class lists one empty row: nothing to highlight there.
+    if (!TrimInput(advgrid->grid()->cell(kIdCol, 1)).isEmpty()) advgrid->setCurrentCell(1, 1);
     emit productsListed();
 }
 

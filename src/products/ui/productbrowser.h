@@ -31,9 +31,13 @@ public:
 
     int selectedClassId() const;
     QString selectedClassName() const;
-    // FModelID of the current grid row, "" for none.
+    // FModelID and cells of the row the user has chosen (current and highlighted), "" for none:
+    // what an edit, delete, pick or copy acts on.
     QString currentModelId() const;
     QString currentCell(int col) const;
+    // A cell of the current row, highlighted or not (what a panel showing the current product
+    // follows while the click that changes it is still under way).
+    QString currentRowCell(int col) const;
 
     // A double click on the grid; return true when handled (otherwise the product is edited).
     std::function<bool()> gridDoubleClick;

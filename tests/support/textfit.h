@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+// What a window shows of its texts, as a user looks at it: every visible label, button, check
+// box, tab, group box title, tree item, grid column title, read-only box and the window's caption must show its
+// whole text at the window's present size, and no control may stick out of the window. Returns
+// one line per text that is cut ("QLabel linfo: “…” needs 310×96, has 290×80"); empty when all fit.
+QStringList CutTexts(QWidget* window);
