@@ -1,7 +1,9 @@
 #include "print/reportmodel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
+#include <cmath>
 
 namespace {
 void drawEdge(QPainter& p, QPointF a, QPointF b, int width) {
@@ -10,6 +12,41 @@ void drawEdge(QPainter& p, QPointF a, QPointF b, int width) {
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
     p.drawLine(a, b);
+}
+
+// An amount, quantity or percentage as the display formats write them: digits with an optional
+// sign, thousands separators, decimals, currency sign, percent sign or accounting parentheses.
+bool isNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.size() > 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) t = t.mid(1, t.size() - 2);
+    if (t.endsWith(QLatin1Char('%'))) t.chop(1);
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+    if (t.startsWith(QChar(0xA5)) || t.startsWith(QChar(0xFFE5)) || t.startsWith(QLatin1Char('$'))) t.remove(0, 1);
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty()) return false;
+    int points = 0;
+    for (const QChar ch : t) {
+        if (ch == QLatin1Char('.')) ++points;
+        else if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    }
+    return points <= 1 && t != QLatin1String(".");
+}
+
+QFont fittingFont(const TReportCell& c, QFont font) {
+    // A number cannot be wrapped, and cut it would print another amount ("1255996.82" losing its
+    // first digit reads "255996.82"): one that is wider than its cell is drawn smaller until it
+    // fits the width its text was measured for.
+    const qreal room = c.width - 2 * c.margin;
+    if (room <= 0 || !isNumber(c.text)) return font;
+    qreal advance = QFontMetricsF(font).horizontalAdvance(c.text);
+    if (advance <= room) return font;
+    int px = qMax(1, int(std::floor(font.pixelSize() * room / advance)));
+    for (;;) {
+        font.setPixelSize(px);
+        advance = QFontMetricsF(font).horizontalAdvance(c.text);
+        if (advance <= room || px == 1) return font;
+        --px;
+    }
 }
 } // namespace
 
@@ -51,13 +88,18 @@ void TReportControl::drawCell(QPainter& p, const TReportCell& c, bool finishedLo
         if (c.diagonal & DiagTopRightToBottomMiddle) p.drawLine(QPointF(x1, y0), QPointF(mx, y1));
     }
     if (!c.text.isEmpty() && c.textRect.width() > 0) {
-        p.setFont(c.font.toQFont());
+        const QFont base = c.font.toQFont();
+        const QFont font = fittingFont(c, base);
+        p.setFont(font);
         p.setPen(WinColor(c.textColor));
         const int align = (c.hAlign == 1 ? Qt::AlignHCenter : c.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
         // Lines were measured at the cell width less both margins, one pixel more than the stored
         // text rectangle; a little room beyond that keeps device rounding from wrapping a line that
         // fitted when measured.
-        const QRectF tr(c.textRect.left(), c.textRect.top(), c.textRect.width() + 2, qMax(c.textRect.height(), 1) + 2);
+        QRectF tr(c.textRect.left(), c.textRect.top(), c.textRect.width() + 2, qMax(c.textRect.height(), 1) + 2);
+        // A shrunk number keeps the middle of the line it was measured for.
+        if (font.pixelSize() < base.pixelSize())
+            tr.translate(0, (QFontMetricsF(base).height() - QFontMetricsF(font).height()) / 2);
         p.drawText(tr, align | Qt::TextWordWrap, c.text);
     }
 }
