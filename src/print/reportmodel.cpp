@@ -221,13 +221,34 @@ int TReportControl::measureCell(const TReportCell& cell) {
     return h + tb + 2;
 }
 
-void TReportControl::Layout(bool fromLeftMargin) {
-    // Owners first: the merged area's requirement decides the lowest covered line.
-    for (TReportLine* l : lines)
-        for (TReportCell* c : l->cells) {
-            c->mergedRequiredHeight = 0;
-            if (c->isOwner()) c->mergedRequiredHeight = measureCell(*c);
+void TReportControl::fitMergedAreas(const QList<TReportLine*>& lines) {
+    for (int li = 0; li < lines.size(); ++li)
+        for (TReportCell* c : lines[li]->cells) {
+            if (!c->isOwner()) continue;
+            c->mergedRequiredHeight = measureCell(*c);
+            // The lowest covered cell takes up what the merged lines together fall short of.
+            TReportCell* lowest = nullptr;
+            int lowestAt = -1;
+            int total = boundedHeight(lines[li]->height());
+            for (TReportCell* cov : c->covered) {
+                const int at = cov->line ? int(lines.indexOf(cov->line)) : -1;
+                if (at < 0) continue;
+                total += boundedHeight(cov->line->height());
+                if (at > lowestAt) {
+                    lowest = cov;
+                    lowestAt = at;
+                }
+            }
+            if (lowest && total < c->mergedRequiredHeight) {
+                lowest->requiredHeight = boundedHeight(lowest->line->height()) + (c->mergedRequiredHeight - total);
+                lowest->line->minHeight = qMax(lowest->line->minHeight, lowest->requiredHeight);
+            }
         }
+}
+
+void TReportControl::Layout(bool fromLeftMargin) {
+    for (TReportLine* l : lines)
+        for (TReportCell* c : l->cells) c->mergedRequiredHeight = 0;
     auto fixedHeight = [](const TReportCell* c) {
         return c->borderWidth(TReportCell::Top) + c->borderWidth(TReportCell::Bottom) + 18;
     };
@@ -249,22 +270,7 @@ void TReportControl::Layout(bool fromLeftMargin) {
         }
         l->minHeight = minH;
     }
-    // The lowest covered cell takes up what the merged lines together fall short of.
-    for (TReportLine* l : lines)
-        for (TReportCell* c : l->cells) {
-            if (!c->isOwner()) continue;
-            TReportCell* lowest = nullptr;
-            int total = boundedHeight(l->height());
-            for (TReportCell* cov : c->covered) {
-                if (!cov->line) continue;
-                total += boundedHeight(cov->line->height());
-                if (!lowest || cov->line->index > lowest->line->index) lowest = cov;
-            }
-            if (lowest && total < c->mergedRequiredHeight) {
-                lowest->requiredHeight = boundedHeight(lowest->line->height()) + (c->mergedRequiredHeight - total);
-                lowest->line->minHeight = qMax(lowest->line->minHeight, lowest->requiredHeight);
-            }
-        }
+    fitMergedAreas(lines);
     int y = boundedMargin(marginPx[1]);
     for (TReportLine* l : lines) {
         l->top = y;

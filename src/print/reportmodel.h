@@ -159,6 +159,9 @@ public:
     void Layout(bool fromLeftMargin);
     // Required height of one cell from its text and font (owners: of the merged area).
     static int measureCell(const TReportCell& cell);
+    // Measures each vertically merged area among `lines` (in page order, heights of the single
+    // lines known) and makes its lowest line tall enough for the owner's text.
+    static void fitMergedAreas(const QList<TReportLine*>& lines);
 
     // Draws the page at the painter's current transform in template pixels.
     void draw(QPainter& painter, const QRect& clip = QRect()) const;
