@@ -37,7 +37,7 @@ row height=8 noborder
   cell * text=
 row height=30 align=center bold back=EEEEEE
   cell 40 text=序号
-  cell 86 text=产品名称
+  cell 90 text=产品名称
   cell 66 text=型号
   cell 84 text=规格
   cell 40 text=单位
@@ -49,7 +49,7 @@ row height=30 align=center bold back=EEEEEE
   cell * text=备注
 row height=32
   cell 40 align=center text=#RQ.行号
-  cell 86 text=#RQ.产品名称
+  cell 90 text=#RQ.产品名称
   cell 66 text=#RQ.型号
   cell 84 text=#RQ.规格
   cell 40 align=center text=#RQ.单位
@@ -60,14 +60,14 @@ row height=32
   cell 44 align=center text=#RQ.包装
   cell * text=#RQ.行备注
 row height=30
-  cell 316 align=center bold text=本页小计
+  cell 320 align=center bold text=本页小计
   cell 58 align=right text=`SUMPAGE(6)
   cell 58 text=
   cell 84 align=right format=0.00 text=`SUMPAGE(8)
   cell * text=
 row height=30
   cell 90 align=center bold text=合计(大写)
-  cell 226 bold text=`大写
+  cell 230 bold text=`大写
   cell 58 align=right bold text=`SUMALL(6)
   cell 58 text=
   cell 84 align=right bold format=0.00 text=`SUMALL(8)

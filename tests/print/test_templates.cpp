@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QSet>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -95,6 +96,20 @@ TEST(DefaultTemplates, AmountsAndSpecsFitTheirColumnsAndHeaderRowsAlign) {
         auto fits = [](const TReportCell* c, const QString& text) {
             return QFontMetricsF(c->font.toQFont()).horizontalAdvance(text) <= c->width - 2 * c->margin;
         };
+        // A typical line keeps the detail line's own height: widening one column must not wrap
+        // the product name into a third line (that made the 10,000-line bill 715 pages, not 501).
+        QHash<QString, QString> typical{{"产品名称", "交联聚乙烯绝缘电力电缆"}, {"规格", "3*185+1*95"},
+                                        {"金额", "9999999.99"}, {"famount", "9999999.99"}, {"数量", "12345.5"}};
+        // The stock bills' narrower name column has always taken three lines for such a name.
+        if (name.contains("仓单")) typical.remove("产品名称");
+        for (TReportCell* c : t->lines[detail]->cells) {
+            const QString value = typical.value(c->text.section('.', 1).toLower(), typical.value(c->text.section('.', 1)));
+            if (value.isEmpty()) continue;
+            TReportCell probe;
+            probe.copyLookFrom(*c);
+            probe.text = value;
+            EXPECT_LE(TReportControl::measureCell(probe), t->lines[detail]->setHeight) << c->text.toStdString();
+        }
         int amountColumn = -1;
         for (const TReportCell* c : t->lines[detail]->cells) {
             const QString field = c->text.section('.', 1).toLower();
