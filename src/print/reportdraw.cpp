@@ -88,7 +88,7 @@ void TReportControl::drawCell(QPainter& p, const TReportCell& c, bool finishedLo
         if (c.diagonal & DiagTopRightToBottomMiddle) p.drawLine(QPointF(x1, y0), QPointF(mx, y1));
     }
     if (!c.text.isEmpty() && c.textRect.width() > 0) {
-        const QFont base = c.font.toQFont();
+        const QFont base = CellFont(c.font);
         const QFont font = fittingFont(c, base);
         p.setFont(font);
         p.setPen(WinColor(c.textColor));

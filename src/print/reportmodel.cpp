@@ -5,8 +5,11 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr int kScreenDpi = 96;
@@ -16,6 +19,42 @@ int boundedWidth(int w) { return qBound(10, w, 100000); }
 int boundedBorder(int w) { return qBound(0, w, 100); }
 int boundedMargin(int m) { return qBound(0, m, 10000); }
 int boundedHeight(int h) { return qBound(0, h, 100000); }
+
+// A text's measured height depends on the font, the width it wraps in and the alignment only.
+struct HeightKey {
+    int room;
+    int flags;
+    QString text;
+    bool operator==(const HeightKey& o) const = default;
+};
+size_t qHash(const HeightKey& k, size_t seed = 0) { return qHashMulti(seed, k.room, k.flags, k.text); }
+
+// One per distinct font record: the font, its metrics and the heights measured with it. Pages
+// repeat the same texts (units, names, specs) and the page layout measures again what page
+// building measured, so a text is measured once.
+struct FontEntry {
+    LogFont record;
+    QFont font;
+    QFontMetrics metrics;
+    QHash<HeightKey, int> heights;
+    explicit FontEntry(const LogFont& lf) : record(lf), font(lf.toQFont()), metrics(font) {}
+};
+
+FontEntry& fontEntry(const LogFont& lf) {
+    // A page uses a handful of fonts; the designer may try many, so the cache starts over when
+    // full. Never destroyed: fonts must not outlive the application's font database at exit.
+    static auto* cache = new std::vector<std::unique_ptr<FontEntry>>;
+    static FontEntry* last = nullptr;
+    if (last && last->record == lf) return *last;
+    for (const auto& e : *cache)
+        if (e->record == lf) return *(last = e.get());
+    if (cache->size() >= 64) {
+        cache->clear();
+        last = nullptr;
+    }
+    cache->push_back(std::make_unique<FontEntry>(lf));
+    return *(last = cache->back().get());
+}
 } // namespace
 
 // ---- fonts ----
@@ -50,6 +89,8 @@ QString SubstituteFace(const QString& face) {
     if (songFaces.contains(face, Qt::CaseInsensitive)) return QStringLiteral("AR PL UMing CN");
     return QStringLiteral("WenQuanYi Zen Hei");
 }
+
+QFont CellFont(const LogFont& font) { return fontEntry(font).font; }
 
 QFont LogFont::toQFont() const {
     QFont f(SubstituteFace(faceName()));
@@ -212,12 +253,17 @@ int TReportControl::measureCell(const TReportCell& cell) {
     const int width = boundedWidth(cell.width);
     const int margin = boundedMargin(cell.margin);
     if (2 * margin >= width) return tb + 18;
-    const QFontMetrics fm(cell.font.toQFont());
-    const QString text = cell.text.isEmpty() ? QStringLiteral("汉") : cell.text;
-    int flags = Qt::TextWordWrap | (cell.hAlign == 1 ? Qt::AlignHCenter : cell.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft);
-    int h = fm.boundingRect(QRect(0, 0, width - 2 * margin, 1 << 24), flags, text).height();
-    if (text.endsWith(QLatin1String("\r\n"))) h += fm.boundingRect(QStringLiteral("A")).height();
+    FontEntry& f = fontEntry(cell.font);
+    const int flags = Qt::TextWordWrap | (cell.hAlign == 1 ? Qt::AlignHCenter : cell.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft);
+    HeightKey key{width - 2 * margin, flags, cell.text.isEmpty() ? QStringLiteral("汉") : cell.text};
+    const auto known = f.heights.constFind(key);
+    if (known != f.heights.constEnd()) return *known + tb + 2;
+    const QFontMetrics& fm = f.metrics;
+    int h = fm.boundingRect(QRect(0, 0, key.room, 1 << 24), flags, key.text).height();
+    if (key.text.endsWith(QLatin1String("\r\n"))) h += fm.boundingRect(QStringLiteral("A")).height();
     if (h <= 0) h = 16;
+    if (f.heights.size() >= 100000) f.heights.clear();
+    f.heights.insert(std::move(key), h);
     return h + tb + 2;
 }
 

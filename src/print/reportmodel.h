@@ -44,6 +44,10 @@ struct LogFont {
 // Falls back to the installed Chinese faces for a Windows face this machine lacks.
 QString SubstituteFace(const QString& face);
 
+// The font a record draws and measures with, made once per distinct record: page building and
+// drawing ask for it for every cell, and making it costs more than drawing the text.
+QFont CellFont(const LogFont& font);
+
 class TReportLine;
 
 struct CellBorder {
