@@ -3,16 +3,52 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
-void drawEdge(QPainter& p, QPointF a, QPointF b, int width) {
-    QPen pen(Qt::black);
-    pen.setWidthF(width);
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    p.drawLine(a, b);
-}
+// The rules of a page: each edge once, and the pieces of one straight rule of one width joined,
+// so that two neighbouring cells do not draw their common edge twice and a printer gets one line
+// per rule instead of one per cell side.
+class Rules {
+public:
+    void add(int x1, int y1, int x2, int y2, int width) {
+        if (y1 == y2) m_runs[{false, y1, width}].append({qMin(x1, x2), qMax(x1, x2)});
+        else m_runs[{true, x1, width}].append({qMin(y1, y2), qMax(y1, y2)});
+    }
+    void draw(QPainter& p, const QColor& colour) const {
+        std::map<int, QList<QLineF>> byWidth;
+        for (const auto& [key, pieces] : m_runs) {
+            const auto& [vertical, at, width] = key;
+            QList<QPair<int, int>> sorted = pieces;
+            std::sort(sorted.begin(), sorted.end());
+            auto flush = [&, vertical = vertical, at = at, width = width](int from, int to) {
+                byWidth[width].append(vertical ? QLineF(at, from, at, to) : QLineF(from, at, to, at));
+            };
+            int from = sorted.first().first, to = sorted.first().second;
+            for (const auto& [a, b] : sorted) {
+                if (a > to) {
+                    flush(from, to);
+                    from = a;
+                }
+                to = qMax(to, b);
+            }
+            flush(from, to);
+        }
+        for (const auto& [width, lines] : byWidth) {
+            QPen pen(colour);
+            pen.setWidthF(width);
+            pen.setCapStyle(Qt::SquareCap);
+            p.setPen(pen);
+            p.drawLines(lines);
+        }
+    }
+
+private:
+    std::map<std::tuple<bool, int, int>, QList<QPair<int, int>>> m_runs;
+};
 
 // An amount, quantity or percentage as the display formats write them: digits with an optional
 // sign, thousands separators, decimals, currency sign, percent sign or accounting parentheses.
@@ -50,68 +86,82 @@ QFont fittingFont(const TReportCell& c, QFont font) {
 }
 } // namespace
 
-void TReportControl::drawCell(QPainter& p, const TReportCell& c, bool finishedLook) {
-    if (c.owner) return;
+void TReportControl::drawFill(QPainter& p, const TReportCell& c) {
     const QRect& r = c.cellRect;
     const qreal l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
-    const QImage pic = c.picture();
-    if (!pic.isNull()) p.drawImage(QRectF(l + 3, t + 3, rt - l - 6, b - t - 6), pic);
+    if (!c.bitmap.isEmpty()) {
+        const QImage pic = c.picture();
+        if (!pic.isNull()) p.drawImage(QRectF(l + 3, t + 3, rt - l - 6, b - t - 6), pic);
+    }
     if (c.backColor != 0xFFFFFF) p.fillRect(QRectF(l, t, rt - l, b - t), WinColor(c.backColor));
+}
 
-    const bool firstInLine = c.index == 0;
-    const bool firstLine = c.line && c.line->index == 0;
-    struct Edge { TReportCell::Side side; QPointF a, b; bool guide; };
-    const Edge edges[4] = {
-        {TReportCell::Left, {l, t}, {l, b}, firstInLine},
-        {TReportCell::Top, {l, t}, {rt, t}, firstLine},
-        {TReportCell::Right, {rt, t}, {rt, b}, true},
-        {TReportCell::Bottom, {l, b}, {rt, b}, true},
-    };
-    for (const Edge& e : edges) {
-        const CellBorder& bd = c.borders[e.side];
-        if (bd.present) {
-            drawEdge(p, e.a, e.b, qBound(1, int(bd.width), 20));
-        } else if (!finishedLook && e.guide) {
-            p.setPen(QPen(QColor(192, 192, 192), 1));
-            p.drawLine(e.a, e.b);
-        }
-    }
-    if (c.diagonal) {
-        p.setPen(QPen(Qt::black, 1));
-        const qreal x0 = l + 1, y0 = t + 1, x1 = rt - 1, y1 = b - 1;
-        const qreal mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-        if (c.diagonal & DiagTopLeftToBottomRight) p.drawLine(QPointF(x0, y0), QPointF(x1, y1));
-        if (c.diagonal & DiagTopLeftToRightMiddle) p.drawLine(QPointF(x0, y0), QPointF(x1, my));
-        if (c.diagonal & DiagTopLeftToBottomMiddle) p.drawLine(QPointF(x0, y0), QPointF(mx, y1));
-        if (c.diagonal & DiagTopRightToBottomLeft) p.drawLine(QPointF(x1, y0), QPointF(x0, y1));
-        if (c.diagonal & DiagTopRightToLeftMiddle) p.drawLine(QPointF(x1, y0), QPointF(x0, my));
-        if (c.diagonal & DiagTopRightToBottomMiddle) p.drawLine(QPointF(x1, y0), QPointF(mx, y1));
-    }
-    if (!c.text.isEmpty() && c.textRect.width() > 0) {
-        const QFont base = CellFont(c.font);
-        const QFont font = fittingFont(c, base);
-        p.setFont(font);
-        p.setPen(WinColor(c.textColor));
-        const int align = (c.hAlign == 1 ? Qt::AlignHCenter : c.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
-        // Lines were measured at the cell width less both margins, one pixel more than the stored
-        // text rectangle; a little room beyond that keeps device rounding from wrapping a line that
-        // fitted when measured.
-        QRectF tr(c.textRect.left(), c.textRect.top(), c.textRect.width() + 2, qMax(c.textRect.height(), 1) + 2);
-        // A shrunk number keeps the middle of the line it was measured for.
-        if (font.pixelSize() < base.pixelSize())
-            tr.translate(0, (QFontMetricsF(base).height() - QFontMetricsF(font).height()) / 2);
-        p.drawText(tr, align | Qt::TextWordWrap, c.text);
-    }
+void TReportControl::drawDiagonals(QPainter& p, const TReportCell& c) {
+    if (!c.diagonal) return;
+    const QRect& r = c.cellRect;
+    p.setPen(QPen(Qt::black, 1));
+    const qreal x0 = r.left() + 1, y0 = r.top() + 1, x1 = r.right() - 1, y1 = r.bottom() - 1;
+    const qreal mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    if (c.diagonal & DiagTopLeftToBottomRight) p.drawLine(QPointF(x0, y0), QPointF(x1, y1));
+    if (c.diagonal & DiagTopLeftToRightMiddle) p.drawLine(QPointF(x0, y0), QPointF(x1, my));
+    if (c.diagonal & DiagTopLeftToBottomMiddle) p.drawLine(QPointF(x0, y0), QPointF(mx, y1));
+    if (c.diagonal & DiagTopRightToBottomLeft) p.drawLine(QPointF(x1, y0), QPointF(x0, y1));
+    if (c.diagonal & DiagTopRightToLeftMiddle) p.drawLine(QPointF(x1, y0), QPointF(x0, my));
+    if (c.diagonal & DiagTopRightToBottomMiddle) p.drawLine(QPointF(x1, y0), QPointF(mx, y1));
+}
+
+void TReportControl::drawText(QPainter& p, const TReportCell& c) {
+    if (c.text.isEmpty() || c.textRect.width() <= 0) return;
+    const QFont base = CellFont(c.font);
+    const QFont font = fittingFont(c, base);
+    p.setFont(font);
+    p.setPen(WinColor(c.textColor));
+    const int align = (c.hAlign == 1 ? Qt::AlignHCenter : c.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    // Lines were measured at the cell width less both margins, one pixel more than the stored
+    // text rectangle; a little room beyond that keeps device rounding from wrapping a line that
+    // fitted when measured.
+    QRectF tr(c.textRect.left(), c.textRect.top(), c.textRect.width() + 2, qMax(c.textRect.height(), 1) + 2);
+    // A shrunk number keeps the middle of the line it was measured for.
+    if (font.pixelSize() < base.pixelSize())
+        tr.translate(0, (QFontMetricsF(base).height() - QFontMetricsF(font).height()) / 2);
+    p.drawText(tr, align | Qt::TextWordWrap, c.text);
 }
 
 void TReportControl::draw(QPainter& p, const QRect& clip) const {
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing);
-    for (const TReportLine* l : lines) {
-        for (const TReportCell* c : l->cells) {
-            if (clip.isValid() && !clip.intersects(c->cellRect.adjusted(-2, -2, 2, 2))) continue;
-            drawCell(p, *c, previewMode || !designEdit);
+    const bool finishedLook = previewMode || !designEdit;
+    QList<const TReportCell*> shown;
+    for (const TReportLine* l : lines)
+        for (const TReportCell* c : l->cells)
+            if (!c->owner && (!clip.isValid() || clip.intersects(c->cellRect.adjusted(-2, -2, 2, 2)))) shown.append(c);
+    // Fills first, then every rule, then the texts: a neighbour's background never covers half
+    // of a rule, and a rule is drawn once however many cells share it.
+    for (const TReportCell* c : shown) drawFill(p, *c);
+    Rules rules, guides;
+    for (const TReportCell* c : shown) {
+        const QRect& r = c->cellRect;
+        const int l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
+        const bool firstInLine = c->index == 0;
+        const bool firstLine = c->line && c->line->index == 0;
+        struct Edge { TReportCell::Side side; int x1, y1, x2, y2; bool guide; };
+        const Edge edges[4] = {
+            {TReportCell::Left, l, t, l, b, firstInLine},
+            {TReportCell::Top, l, t, rt, t, firstLine},
+            {TReportCell::Right, rt, t, rt, b, true},
+            {TReportCell::Bottom, l, b, rt, b, true},
+        };
+        // Designer guides show where an absent border is; the neighbours draw the left and top
+        // edges of inner cells.
+        for (const Edge& e : edges) {
+            const CellBorder& bd = c->borders[e.side];
+            if (bd.present) rules.add(e.x1, e.y1, e.x2, e.y2, qBound(1, int(bd.width), 20));
+            else if (!finishedLook && e.guide) guides.add(e.x1, e.y1, e.x2, e.y2, 1);
         }
     }
+    guides.draw(p, QColor(192, 192, 192));
+    rules.draw(p, Qt::black);
+    for (const TReportCell* c : shown) drawDiagonals(p, *c);
+    for (const TReportCell* c : shown) drawText(p, *c);
     p.restore();
 }

@@ -169,7 +169,11 @@ public:
 
     // Draws the page at the painter's current transform in template pixels.
     void draw(QPainter& painter, const QRect& clip = QRect()) const;
-    static void drawCell(QPainter& painter, const TReportCell& cell, bool finishedLook);
+
+private:
+    static void drawFill(QPainter& painter, const TReportCell& cell);
+    static void drawDiagonals(QPainter& painter, const TReportCell& cell);
+    static void drawText(QPainter& painter, const TReportCell& cell);
 };
 
 // Margins from millimetres to template pixels as the page set-up stores them.
