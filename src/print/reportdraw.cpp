@@ -72,9 +72,17 @@ QFont fittingFont(const TReportCell& c, QFont font) {
     // A number cannot be wrapped, and cut it would print another amount ("1255996.82" losing its
     // first digit reads "255996.82"): one that is wider than its cell is drawn smaller until it
     // fits the width its text was measured for.
-    const qreal room = c.width - 2 * c.margin;
+    const qreal room = qBound(10, int(c.width), 100000) - 2 * qBound(0, int(c.margin), 10000);
     if (room <= 0 || !isNumber(c.text)) return font;
-    qreal advance = QFontMetricsF(font).horizontalAdvance(c.text);
+    const QFontMetricsF fm(font);
+    // Digits and signs are not kerned: their advances add up, which is cheaper than shaping.
+    qreal advance = 0;
+    bool ascii = true;
+    for (const QChar ch : c.text) {
+        ascii = ascii && ch.unicode() < 0x80;
+        advance += fm.horizontalAdvance(ch);
+    }
+    if (!ascii) advance = fm.horizontalAdvance(c.text);
     if (advance <= room) return font;
     int px = qMax(1, int(std::floor(font.pixelSize() * room / advance)));
     for (;;) {
@@ -114,8 +122,10 @@ void TReportControl::drawText(QPainter& p, const TReportCell& c) {
     if (c.text.isEmpty() || c.textRect.width() <= 0) return;
     const QFont base = CellFont(c.font);
     const QFont font = fittingFont(c, base);
-    p.setFont(font);
-    p.setPen(WinColor(c.textColor));
+    // Most cells of a page share font and colour; setting them again costs a font resolution.
+    if (p.font() != font) p.setFont(font);
+    const QColor colour = WinColor(c.textColor);
+    if (p.pen().color() != colour || p.pen().style() != Qt::SolidLine) p.setPen(colour);
     const int align = (c.hAlign == 1 ? Qt::AlignHCenter : c.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
     // Lines were measured at the cell width less both margins, one pixel more than the stored
     // text rectangle; a little room beyond that keeps device rounding from wrapping a line that
