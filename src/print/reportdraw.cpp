@@ -1,12 +1,16 @@
 #include "print/reportmodel.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 // The rules of a page: each edge once, and the pieces of one straight rule of one width joined,
@@ -66,6 +70,87 @@ bool isNumber(const QString& text) {
         else if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
     }
     return points <= 1 && t != QLatin1String(".");
+}
+
+// Shaping a text costs more than drawing it, and a long print draws the same texts (headings,
+// units, names, prices) on every page. A text that takes one line is laid out once per font,
+// device resolution and width, and drawn from that layout the way QPainter::drawText draws a
+// word-wrapped, top-aligned text: at the rectangle's top, its left, centre or right, clipped to
+// the rectangle when it does not fit. Anything else is left to drawText.
+class OneLineLayouts {
+public:
+    // False when the text was not drawn here.
+    bool draw(QPainter& p, const QRectF& r, int hAlign, const QString& text) {
+        const QFont& font = p.font();
+        if (font.underline() || font.strikeOut() || font.overline() || !plain(text)) return false;
+        const QPaintDevice* device = p.device();
+        Key key{font, device ? device->logicalDpiY() : 0, int(r.width()), text};
+        auto it = m_layouts.find(key);
+        if (it == m_layouts.end()) {
+            if (m_layouts.size() >= 4096) m_layouts.clear();
+            it = m_layouts.emplace(std::move(key), make(font, r.width(), text)).first;
+        }
+        const QTextLayout* layout = it->second.get();
+        if (!layout) return false;
+        const QTextLine line = layout->lineAt(0);
+        const qreal advance = line.horizontalAdvance();
+        const qreal x = hAlign == 2 ? r.width() - advance : hAlign == 1 ? (r.width() - advance) / 2 : 0;
+        const bool clip = !r.contains(QRectF(r.x() + x, r.y(), line.naturalTextWidth(), line.height()));
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        line.draw(&p, QPointF(r.x() + x, r.y()));
+        if (clip) p.restore();
+        return true;
+    }
+
+private:
+    struct Key {
+        QFont font;
+        int dpi;
+        int width;
+        QString text;
+        bool operator==(const Key& o) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.dpi, k.width, k.text); }
+    };
+
+    // No spaces at either end (their width counts differently when aligned) and no characters
+    // that drawText treats specially.
+    static bool plain(const QString& text) {
+        if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) return false;
+        for (const QChar ch : text)
+            if (ch.unicode() < 32 || ch == QChar(0x9c) || ch == QChar::LineSeparator) return false;
+        return true;
+    }
+
+    static std::unique_ptr<QTextLayout> make(const QFont& font, qreal width, const QString& text) {
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setAlignment(Qt::AlignLeft);
+        option.setTextDirection(Qt::LeftToRight);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(qMax<qreal>(0, width));
+        line.setPosition(QPointF(0, 0));
+        const bool more = layout->createLine().isValid();
+        layout->endLayout();
+        if (more) return nullptr;
+        return layout;
+    }
+
+    std::unordered_map<Key, std::unique_ptr<QTextLayout>, KeyHash> m_layouts;
+};
+
+OneLineLayouts& oneLineLayouts() {
+    // Never destroyed: layouts hold fonts, which must not outlive the font database at exit.
+    static auto* layouts = new OneLineLayouts;
+    return *layouts;
 }
 
 QFont fittingFont(const TReportCell& c, QFont font) {
@@ -134,7 +219,8 @@ void TReportControl::drawText(QPainter& p, const TReportCell& c) {
     // A shrunk number keeps the middle of the line it was measured for.
     if (font.pixelSize() < base.pixelSize())
         tr.translate(0, (QFontMetricsF(base).height() - QFontMetricsF(font).height()) / 2);
-    p.drawText(tr, align | Qt::TextWordWrap, c.text);
+    if (p.layoutDirection() != Qt::LeftToRight || !oneLineLayouts().draw(p, tr, c.hAlign, c.text))
+        p.drawText(tr, align | Qt::TextWordWrap, c.text);
 }
 
 void TReportControl::draw(QPainter& p, const QRect& clip) const {
