@@ -84,11 +84,11 @@ public:
         const QFont& font = p.font();
         if (font.underline() || font.strikeOut() || font.overline() || !plain(text)) return false;
         const QPaintDevice* device = p.device();
-        Key key{font, device ? device->logicalDpiY() : 0, int(r.width()), text};
+        Key key{font, device ? device->logicalDpiY() : 0, int(r.width()), p.layoutDirection(), text};
         auto it = m_layouts.find(key);
         if (it == m_layouts.end()) {
             if (m_layouts.size() >= 4096) m_layouts.clear();
-            it = m_layouts.emplace(std::move(key), make(font, r.width(), text)).first;
+            it = m_layouts.emplace(std::move(key), make(font, r.width(), text, p.layoutDirection())).first;
         }
         const QTextLayout* layout = it->second.get();
         if (!layout) return false;
@@ -110,11 +110,12 @@ private:
         QFont font;
         int dpi;
         int width;
+        Qt::LayoutDirection direction;
         QString text;
         bool operator==(const Key& o) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.dpi, k.width, k.text); }
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.dpi, k.width, int(k.direction), k.text); }
     };
 
     // No spaces at either end (their width counts differently when aligned) and no characters
@@ -126,12 +127,12 @@ private:
         return true;
     }
 
-    static std::unique_ptr<QTextLayout> make(const QFont& font, qreal width, const QString& text) {
+    static std::unique_ptr<QTextLayout> make(const QFont& font, qreal width, const QString& text, Qt::LayoutDirection direction) {
         auto layout = std::make_unique<QTextLayout>(text, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         option.setAlignment(Qt::AlignLeft);
-        option.setTextDirection(Qt::LeftToRight);
+        option.setTextDirection(direction);
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -146,6 +147,8 @@ private:
 
     std::unordered_map<Key, std::unique_ptr<QTextLayout>, KeyHash> m_layouts;
 };
+
+bool g_oneLineLayouts = true;
 
 OneLineLayouts& oneLineLayouts() {
     // Never destroyed: layouts hold fonts, which must not outlive the font database at exit.
@@ -178,6 +181,8 @@ QFont fittingFont(const TReportCell& c, QFont font) {
     }
 }
 } // namespace
+
+void SetOneLineTextLayouts(bool enabled) { g_oneLineLayouts = enabled; }
 
 void TReportControl::drawFill(QPainter& p, const TReportCell& c) {
     const QRect& r = c.cellRect;
@@ -219,7 +224,7 @@ void TReportControl::drawText(QPainter& p, const TReportCell& c) {
     // A shrunk number keeps the middle of the line it was measured for.
     if (font.pixelSize() < base.pixelSize())
         tr.translate(0, (QFontMetricsF(base).height() - QFontMetricsF(font).height()) / 2);
-    if (p.layoutDirection() != Qt::LeftToRight || !oneLineLayouts().draw(p, tr, c.hAlign, c.text))
+    if (!g_oneLineLayouts || p.layoutDirection() == Qt::RightToLeft || !oneLineLayouts().draw(p, tr, c.hAlign, c.text))
         p.drawText(tr, align | Qt::TextWordWrap, c.text);
 }
 

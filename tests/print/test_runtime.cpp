@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -463,6 +464,44 @@ TEST(Printing, NumberWiderThanItsCellIsDrawnSmallerNotCut) {
     // A spec is no number: it keeps its size (and its look as before).
     ASSERT_TRUE(words.contains("3*185+1*95"));
     EXPECT_NEAR(words["3*185+1*95"].height(), normal, 0.01);
+}
+
+TEST(Printing, TextsDrawnFromKeptLayoutsLookAsDrawnOneByOne) {
+    // Repeated texts are laid out once and drawn from the layout; that must not move a pixel:
+    // alignments, faces, a number drawn smaller, a spec cut at its cell, wrapped and blank texts.
+    TReportControl page;
+    page.pageWidth = 420;
+    page.pageHeight = 160;
+    page.marginPx = {10, 10, 10, 10};
+    const QStringList texts = {"米", "3*185+1*95", "1255996.82", "交联聚乙烯绝缘电力电缆", "12.50", " 前后有空格 ", "YJV22-8.7/15"};
+    for (int row = 0; row < 3; ++row) {
+        TReportLine* l = page.addLine();
+        for (int i = 0; i < texts.size(); ++i) {
+            TReportCell* c = l->addCell();
+            c->width = 40 + 10 * i;
+            c->hAlign = row;
+            c->vAlign = i % 3;
+            c->text = texts[i];
+            c->font.setFaceName(i % 2 ? "宋体" : "Tahoma");
+            c->font.setPointSize(9 + row);
+            c->font.weight = i == 4 ? 700 : 400;
+        }
+    }
+    page.Layout(true);
+    page.previewMode = true;
+    auto render = [&page](bool kept) {
+        SetOneLineTextLayouts(kept);
+        QImage image(page.pageWidth * 2, page.pageHeight * 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int pass = 0; pass < 2; ++pass) {  // the second pass draws from what the first kept
+            QPainter p(&image);
+            p.scale(2, 2);
+            page.draw(p);
+        }
+        SetOneLineTextLayouts(true);
+        return image;
+    };
+    EXPECT_EQ(render(true), render(false));
 }
 
 TEST(PageBuilding, PdfTextReadsBackInBothChineseFaces) {
