@@ -73,34 +73,37 @@ bool isNumber(const QString& text) {
 }
 
 // Shaping a text costs more than drawing it, and a long print draws the same texts (headings,
-// units, names, prices) on every page. A text that takes one line is laid out once per font,
-// device resolution and width, and drawn from that layout the way QPainter::drawText draws a
-// word-wrapped, top-aligned text: at the rectangle's top, its left, centre or right, clipped to
-// the rectangle when it does not fit. Anything else is left to drawText.
-class OneLineLayouts {
+// units, names, prices) on every page. A cell text is laid out once per font, device
+// resolution and width, and drawn from that layout the way QPainter::drawText draws a
+// word-wrapped, top-aligned text: lines on whole pixels one under the other, none begun once the
+// rectangle is full, each at the rectangle's left, centre or right, all clipped to the rectangle
+// when they do not fit. Texts drawText treats specially are left to it.
+class KeptLayouts {
 public:
     // False when the text was not drawn here.
     bool draw(QPainter& p, const QRectF& r, int hAlign, const QString& text) {
         const QFont& font = p.font();
         if (font.underline() || font.strikeOut() || font.overline() || !plain(text)) return false;
         const QPaintDevice* device = p.device();
-        Key key{font, device ? device->logicalDpiY() : 0, int(r.width()), p.layoutDirection(), text};
+        Key key{font, device ? device->logicalDpiY() : 0, int(r.width()), int(r.height()), p.layoutDirection(), text};
         auto it = m_layouts.find(key);
         if (it == m_layouts.end()) {
             if (m_layouts.size() >= 4096) m_layouts.clear();
-            it = m_layouts.emplace(std::move(key), make(font, r.width(), text, p.layoutDirection())).first;
+            it = m_layouts.emplace(std::move(key), make(font, r, text, p.layoutDirection())).first;
         }
-        const QTextLayout* layout = it->second.get();
-        if (!layout) return false;
-        const QTextLine line = layout->lineAt(0);
-        const qreal advance = line.horizontalAdvance();
-        const qreal x = hAlign == 2 ? r.width() - advance : hAlign == 1 ? (r.width() - advance) / 2 : 0;
-        const bool clip = !r.contains(QRectF(r.x() + x, r.y(), line.naturalTextWidth(), line.height()));
+        const Laid& laid = it->second;
+        auto offset = [&](qreal advance) {
+            return hAlign == 2 ? r.width() - advance : hAlign == 1 ? (r.width() - advance) / 2 : 0;
+        };
+        const bool clip = !r.contains(QRectF(r.x() + offset(laid.width), r.y(), laid.width, laid.height));
         if (clip) {
             p.save();
             p.setClipRect(r, Qt::IntersectClip);
         }
-        line.draw(&p, QPointF(r.x() + x, r.y()));
+        for (int i = 0; i < laid.layout->lineCount(); ++i) {
+            const QTextLine line = laid.layout->lineAt(i);
+            line.draw(&p, QPointF(r.x() + offset(line.horizontalAdvance()), r.y()));
+        }
         if (clip) p.restore();
         return true;
     }
@@ -110,49 +113,67 @@ private:
         QFont font;
         int dpi;
         int width;
+        int height;
         Qt::LayoutDirection direction;
         QString text;
         bool operator==(const Key& o) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.dpi, k.width, int(k.direction), k.text); }
+        size_t operator()(const Key& k) const {
+            return qHashMulti(0, k.font, k.dpi, k.width, k.height, int(k.direction), k.text);
+        }
+    };
+    struct Laid {
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0;   // the widest line
+        qreal height = 0;  // of all lines
     };
 
-    // No spaces at either end (their width counts differently when aligned) and no characters
-    // that drawText treats specially.
+    // No spaces at either end (aligned lines count them differently) and no characters that
+    // drawText treats specially (line breaks, tabs, length variants).
     static bool plain(const QString& text) {
         if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) return false;
         for (const QChar ch : text)
-            if (ch.unicode() < 32 || ch == QChar(0x9c) || ch == QChar::LineSeparator) return false;
+            if (ch.unicode() < 32 || ch == QChar(0x9c) || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+                return false;
         return true;
     }
 
-    static std::unique_ptr<QTextLayout> make(const QFont& font, qreal width, const QString& text, Qt::LayoutDirection direction) {
-        auto layout = std::make_unique<QTextLayout>(text, font);
+    static Laid make(const QFont& font, const QRectF& r, const QString& text, Qt::LayoutDirection direction) {
+        Laid laid;
+        laid.layout = std::make_unique<QTextLayout>(text, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         option.setAlignment(Qt::AlignLeft);
         option.setTextDirection(direction);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setLineWidth(qMax<qreal>(0, width));
-        line.setPosition(QPointF(0, 0));
-        const bool more = layout->createLine().isValid();
-        layout->endLayout();
-        if (more) return nullptr;
-        return layout;
+        laid.layout->setTextOption(option);
+        laid.layout->setCacheEnabled(true);
+        const qreal leading = QFontMetricsF(font).leading();
+        qreal height = -leading;
+        laid.layout->beginLayout();
+        for (;;) {
+            QTextLine line = laid.layout->createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(qMax<qreal>(0, r.width()));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent();
+            laid.width = qMax(laid.width, line.naturalTextWidth());
+            if (height >= r.height()) break;
+        }
+        laid.layout->endLayout();
+        laid.height = height;
+        return laid;
     }
 
-    std::unordered_map<Key, std::unique_ptr<QTextLayout>, KeyHash> m_layouts;
+    std::unordered_map<Key, Laid, KeyHash> m_layouts;
 };
 
-bool g_oneLineLayouts = true;
+bool g_keptLayouts = true;
 
-OneLineLayouts& oneLineLayouts() {
+KeptLayouts& keptLayouts() {
     // Never destroyed: layouts hold fonts, which must not outlive the font database at exit.
-    static auto* layouts = new OneLineLayouts;
+    static auto* layouts = new KeptLayouts;
     return *layouts;
 }
 
@@ -182,7 +203,7 @@ QFont fittingFont(const TReportCell& c, QFont font) {
 }
 } // namespace
 
-void SetOneLineTextLayouts(bool enabled) { g_oneLineLayouts = enabled; }
+void SetKeptTextLayouts(bool enabled) { g_keptLayouts = enabled; }
 
 void TReportControl::drawFill(QPainter& p, const TReportCell& c) {
     const QRect& r = c.cellRect;
@@ -224,7 +245,7 @@ void TReportControl::drawText(QPainter& p, const TReportCell& c) {
     // A shrunk number keeps the middle of the line it was measured for.
     if (font.pixelSize() < base.pixelSize())
         tr.translate(0, (QFontMetricsF(base).height() - QFontMetricsF(font).height()) / 2);
-    if (!g_oneLineLayouts || p.layoutDirection() == Qt::RightToLeft || !oneLineLayouts().draw(p, tr, c.hAlign, c.text))
+    if (!g_keptLayouts || p.layoutDirection() == Qt::RightToLeft || !keptLayouts().draw(p, tr, c.hAlign, c.text))
         p.drawText(tr, align | Qt::TextWordWrap, c.text);
 }
 

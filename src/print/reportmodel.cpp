@@ -9,7 +9,7 @@
 #include <QImage>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 namespace {
 constexpr int kScreenDpi = 96;
@@ -40,20 +40,24 @@ struct FontEntry {
     explicit FontEntry(const LogFont& lf) : record(lf), font(lf.toQFont()), metrics(font) {}
 };
 
+struct LogFontHash {
+    size_t operator()(const LogFont& f) const {
+        return qHashMulti(0, f.height, f.weight, f.italic, f.underline, f.strikeOut, f.width, f.face);
+    }
+};
+
 FontEntry& fontEntry(const LogFont& lf) {
     // A page uses a handful of fonts; the designer may try many, so the cache starts over when
     // full. Never destroyed: fonts must not outlive the application's font database at exit.
-    static auto* cache = new std::vector<std::unique_ptr<FontEntry>>;
+    static auto* cache = new std::unordered_map<LogFont, std::unique_ptr<FontEntry>, LogFontHash>;
     static FontEntry* last = nullptr;
     if (last && last->record == lf) return *last;
-    for (const auto& e : *cache)
-        if (e->record == lf) return *(last = e.get());
-    if (cache->size() >= 64) {
-        cache->clear();
-        last = nullptr;
+    auto it = cache->find(lf);
+    if (it == cache->end()) {
+        if (cache->size() >= 64) cache->clear();
+        it = cache->emplace(lf, std::make_unique<FontEntry>(lf)).first;
     }
-    cache->push_back(std::make_unique<FontEntry>(lf));
-    return *(last = cache->back().get());
+    return *(last = it->second.get());
 }
 } // namespace
 

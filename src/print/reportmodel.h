@@ -176,9 +176,9 @@ private:
     static void drawText(QPainter& painter, const TReportCell& cell);
 };
 
-// One-line cell texts are drawn from layouts kept between pages; off, every text goes through
+// Cell texts are drawn from layouts kept between pages; off, every text goes through
 // QPainter::drawText (the two must give the same pixels).
-void SetOneLineTextLayouts(bool enabled);
+void SetKeptTextLayouts(bool enabled);
 
 // Margins from millimetres to template pixels as the page set-up stores them.
 int MillimetresToPixels(int mm);

@@ -468,12 +468,14 @@ TEST(Printing, NumberWiderThanItsCellIsDrawnSmallerNotCut) {
 
 TEST(Printing, TextsDrawnFromKeptLayoutsLookAsDrawnOneByOne) {
     // Repeated texts are laid out once and drawn from the layout; that must not move a pixel:
-    // alignments, faces, a number drawn smaller, a spec cut at its cell, wrapped and blank texts.
+    // alignments, faces, a number drawn smaller, a spec cut at its cell, texts wrapped at spaces
+    // and between Chinese characters, texts with spaces at the ends or a line break.
     TReportControl page;
-    page.pageWidth = 420;
-    page.pageHeight = 160;
+    page.pageWidth = 760;
+    page.pageHeight = 200;
     page.marginPx = {10, 10, 10, 10};
-    const QStringList texts = {"米", "3*185+1*95", "1255996.82", "交联聚乙烯绝缘电力电缆", "12.50", " 前后有空格 ", "YJV22-8.7/15"};
+    const QStringList texts = {"米", "3*185+1*95", "1255996.82", "交联聚乙烯绝缘电力电缆", "12.50", " 前后有空格 ",
+                               "YJV22-8.7/15", "含税 含运费 送货 上门 by truck", "第一行\n第二行"};
     for (int row = 0; row < 3; ++row) {
         TReportLine* l = page.addLine();
         for (int i = 0; i < texts.size(); ++i) {
@@ -490,7 +492,7 @@ TEST(Printing, TextsDrawnFromKeptLayoutsLookAsDrawnOneByOne) {
     page.Layout(true);
     page.previewMode = true;
     auto render = [&page](bool kept) {
-        SetOneLineTextLayouts(kept);
+        SetKeptTextLayouts(kept);
         QImage image(page.pageWidth * 2, page.pageHeight * 2, QImage::Format_RGB32);
         image.fill(Qt::white);
         for (int pass = 0; pass < 2; ++pass) {  // the second pass draws from what the first kept
@@ -498,7 +500,7 @@ TEST(Printing, TextsDrawnFromKeptLayoutsLookAsDrawnOneByOne) {
             p.scale(2, 2);
             page.draw(p);
         }
-        SetOneLineTextLayouts(true);
+        SetKeptTextLayouts(true);
         return image;
     };
     EXPECT_EQ(render(true), render(false));
