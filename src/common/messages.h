@@ -13,6 +13,10 @@ public:
     virtual void error(const QString& text) = 0;
     // Yes/No, no icon; only Yes proceeds.
     virtual bool question(const QString& text) = 0;
+    // Yes/No/Cancel, no icon, for a question whose text offers a way back. A service without a
+    // Cancel button answers as question() does.
+    enum class Choice { Yes, No, Cancel };
+    virtual Choice questionWithCancel(const QString& text) { return question(text) ? Choice::Yes : Choice::No; }
     // Empty text = cancelled. `filter` in Qt's form ("Excel文件 (*.xls);;...").
     virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
@@ -43,6 +47,7 @@ public:
     };
     QList<Shown> shown;
     QList<bool> answers;     // taken in order by question(); No when empty
+    QList<Choice> choices;   // taken in order by questionWithCancel(); as question() when empty
     QStringList fileNames;   // taken in order by the file dialogs; cancelled when empty
     QStringList fileTypes;   // taken in order by the save dialog as the chosen file type; none when empty
     QStringList statusLines; // what went to the status bar
@@ -52,6 +57,11 @@ public:
     bool question(const QString& text) override {
         shown.append({Shown::Question, text});
         return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    Choice questionWithCancel(const QString& text) override {
+        if (choices.isEmpty()) return MessageService::questionWithCancel(text);
+        shown.append({Shown::Question, text});
+        return choices.takeFirst();
     }
     QString openFileName(const QString&, const QString&, const QString&) override {
         return fileNames.isEmpty() ? QString() : fileNames.takeFirst();

@@ -30,8 +30,25 @@ QStringList SplitBySpace(const QString& text) {
 }
 
 namespace {
+// Opening a converter costs more than converting a cell's text; each direction is opened once
+// per thread and reset before use.
+iconv_t converter(bool toGbk) {
+    struct Open {
+        iconv_t toGbk = iconv_open("GBK", "UTF-8");
+        iconv_t fromGbk = iconv_open("UTF-8", "GBK");
+        ~Open() {
+            if (toGbk != iconv_t(-1)) iconv_close(toGbk);
+            if (fromGbk != iconv_t(-1)) iconv_close(fromGbk);
+        }
+    };
+    thread_local Open open;
+    iconv_t cd = toGbk ? open.toGbk : open.fromGbk;
+    if (cd != iconv_t(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return cd;
+}
+
 QByteArray convert(const char* to, const char* from, const QByteArray& in, char replacement) {
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = converter(std::string_view(to) == "GBK");
     if (cd == iconv_t(-1)) return in;
     QByteArray out;
     out.reserve(in.size() * 2 + 8);
@@ -57,14 +74,32 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, char 
             srcLeft -= skip;
         }
     }
-    iconv_close(cd);
     return out;
+}
+
+bool isAscii(const QByteArray& bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool isAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
 }
 } // namespace
 
-QByteArray ToGbk(const QString& text) { return convert("GBK", "UTF-8", text.toUtf8(), '?'); }
+// Most texts of templates and pages are digits and Latin letters, which GBK writes as ASCII does.
+QByteArray ToGbk(const QString& text) {
+    if (isAscii(text)) return text.toLatin1();
+    return convert("GBK", "UTF-8", text.toUtf8(), '?');
+}
 
-QString FromGbk(const QByteArray& bytes) { return QString::fromUtf8(convert("UTF-8", "GBK", bytes, '?')); }
+QString FromGbk(const QByteArray& bytes) {
+    if (isAscii(bytes)) return QString::fromLatin1(bytes);
+    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, '?'));
+}
 
 int GbkLength(const QString& text) { return int(ToGbk(text).size()); }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 
 namespace Ept {
@@ -60,30 +61,37 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Page files are written for every page of a long print: the writer appends into a buffer it
+// grows itself, which costs a fraction of appending four bytes at a time to a QByteArray.
 class Writer {
 public:
-    void i32(qint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        m_out.append(b, 4);
+    explicit Writer(qsizetype expected) { m_out.resize(expected); }
+    void i32(qint32 v) { qToLittleEndian(v, grow(4)); }
+    void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
+    void u8(quint8 v) { *grow(1) = char(v); }
+    void bytes(const QByteArray& b) {
+        if (!b.isEmpty()) memcpy(grow(b.size()), b.constData(), size_t(b.size()));
     }
-    void u16(quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        m_out.append(b, 2);
-    }
-    void u8(quint8 v) { m_out.append(char(v)); }
-    void bytes(const QByteArray& b) { m_out.append(b); }
     void rect(const QRect& r) {
         i32(r.left());
         i32(r.top());
         i32(r.right());
         i32(r.bottom());
     }
-    QByteArray& out() { return m_out; }
+    QByteArray take() {
+        m_out.truncate(m_size);
+        return std::move(m_out);
+    }
 
 private:
+    char* grow(qsizetype n) {
+        if (m_size + n > m_out.size()) m_out.resize(qMax(m_out.size() * 2, m_size + n + 256));
+        char* at = m_out.data() + m_size;
+        m_size += n;
+        return at;
+    }
     QByteArray m_out;
+    qsizetype m_size = 0;
 };
 
 QString readText(Reader& r) {
@@ -294,8 +302,7 @@ bool Parse(const QByteArray& bytes, TReportControl& page, int* version) {
 }
 
 QByteArray Serialize(const TReportControl& page, bool withFormats) {
-    Writer w;
-    w.out().reserve(256 + page.cellCount() * 180);
+    Writer w(256 + page.cellCount() * 180);
     w.u16(kVersion3);
     w.i32(100);
     w.i32(page.pageWidth);
@@ -373,7 +380,7 @@ QByteArray Serialize(const TReportControl& page, bool withFormats) {
     w.i32(page.paper.paperLength);
     w.i32(page.paper.paperWidth);
     w.i32(page.trailingNumber);
-    return std::move(w.out());
+    return w.take();
 }
 
 bool Load(const QString& path, TReportControl& page, bool showError) {

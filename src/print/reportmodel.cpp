@@ -5,8 +5,11 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 constexpr int kScreenDpi = 96;
@@ -16,6 +19,46 @@ int boundedWidth(int w) { return qBound(10, w, 100000); }
 int boundedBorder(int w) { return qBound(0, w, 100); }
 int boundedMargin(int m) { return qBound(0, m, 10000); }
 int boundedHeight(int h) { return qBound(0, h, 100000); }
+
+// A text's measured height depends on the font, the width it wraps in and the alignment only.
+struct HeightKey {
+    int room;
+    int flags;
+    QString text;
+    bool operator==(const HeightKey& o) const = default;
+};
+size_t qHash(const HeightKey& k, size_t seed = 0) { return qHashMulti(seed, k.room, k.flags, k.text); }
+
+// One per distinct font record: the font, its metrics and the heights measured with it. Pages
+// repeat the same texts (units, names, specs) and the page layout measures again what page
+// building measured, so a text is measured once.
+struct FontEntry {
+    LogFont record;
+    QFont font;
+    QFontMetrics metrics;
+    QHash<HeightKey, int> heights;
+    explicit FontEntry(const LogFont& lf) : record(lf), font(lf.toQFont()), metrics(font) {}
+};
+
+struct LogFontHash {
+    size_t operator()(const LogFont& f) const {
+        return qHashMulti(0, f.height, f.weight, f.italic, f.underline, f.strikeOut, f.width, f.face);
+    }
+};
+
+FontEntry& fontEntry(const LogFont& lf) {
+    // A page uses a handful of fonts; the designer may try many, so the cache starts over when
+    // full. Never destroyed: fonts must not outlive the application's font database at exit.
+    static auto* cache = new std::unordered_map<LogFont, std::unique_ptr<FontEntry>, LogFontHash>;
+    static FontEntry* last = nullptr;
+    if (last && last->record == lf) return *last;
+    auto it = cache->find(lf);
+    if (it == cache->end()) {
+        if (cache->size() >= 64) cache->clear();
+        it = cache->emplace(lf, std::make_unique<FontEntry>(lf)).first;
+    }
+    return *(last = it->second.get());
+}
 } // namespace
 
 // ---- fonts ----
@@ -50,6 +93,8 @@ QString SubstituteFace(const QString& face) {
     if (songFaces.contains(face, Qt::CaseInsensitive)) return QStringLiteral("AR PL UMing CN");
     return QStringLiteral("WenQuanYi Zen Hei");
 }
+
+QFont CellFont(const LogFont& font) { return fontEntry(font).font; }
 
 QFont LogFont::toQFont() const {
     QFont f(SubstituteFace(faceName()));
@@ -212,22 +257,48 @@ int TReportControl::measureCell(const TReportCell& cell) {
     const int width = boundedWidth(cell.width);
     const int margin = boundedMargin(cell.margin);
     if (2 * margin >= width) return tb + 18;
-    const QFontMetrics fm(cell.font.toQFont());
-    const QString text = cell.text.isEmpty() ? QStringLiteral("汉") : cell.text;
-    int flags = Qt::TextWordWrap | (cell.hAlign == 1 ? Qt::AlignHCenter : cell.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft);
-    int h = fm.boundingRect(QRect(0, 0, width - 2 * margin, 1 << 24), flags, text).height();
-    if (text.endsWith(QLatin1String("\r\n"))) h += fm.boundingRect(QStringLiteral("A")).height();
+    FontEntry& f = fontEntry(cell.font);
+    const int flags = Qt::TextWordWrap | (cell.hAlign == 1 ? Qt::AlignHCenter : cell.hAlign == 2 ? Qt::AlignRight : Qt::AlignLeft);
+    HeightKey key{width - 2 * margin, flags, cell.text.isEmpty() ? QStringLiteral("汉") : cell.text};
+    const auto known = f.heights.constFind(key);
+    if (known != f.heights.constEnd()) return *known + tb + 2;
+    const QFontMetrics& fm = f.metrics;
+    int h = fm.boundingRect(QRect(0, 0, key.room, 1 << 24), flags, key.text).height();
+    if (key.text.endsWith(QLatin1String("\r\n"))) h += fm.boundingRect(QStringLiteral("A")).height();
     if (h <= 0) h = 16;
+    if (f.heights.size() >= 100000) f.heights.clear();
+    f.heights.insert(std::move(key), h);
     return h + tb + 2;
 }
 
-void TReportControl::Layout(bool fromLeftMargin) {
-    // Owners first: the merged area's requirement decides the lowest covered line.
-    for (TReportLine* l : lines)
-        for (TReportCell* c : l->cells) {
-            c->mergedRequiredHeight = 0;
-            if (c->isOwner()) c->mergedRequiredHeight = measureCell(*c);
+void TReportControl::fitMergedAreas(const QList<TReportLine*>& lines) {
+    for (int li = 0; li < lines.size(); ++li)
+        for (TReportCell* c : lines[li]->cells) {
+            if (!c->isOwner()) continue;
+            c->mergedRequiredHeight = measureCell(*c);
+            // The lowest covered cell takes up what the merged lines together fall short of.
+            TReportCell* lowest = nullptr;
+            int lowestAt = -1;
+            int total = boundedHeight(lines[li]->height());
+            for (TReportCell* cov : c->covered) {
+                const int at = cov->line ? int(lines.indexOf(cov->line)) : -1;
+                if (at < 0) continue;
+                total += boundedHeight(cov->line->height());
+                if (at > lowestAt) {
+                    lowest = cov;
+                    lowestAt = at;
+                }
+            }
+            if (lowest && total < c->mergedRequiredHeight) {
+                lowest->requiredHeight = boundedHeight(lowest->line->height()) + (c->mergedRequiredHeight - total);
+                lowest->line->minHeight = qMax(lowest->line->minHeight, lowest->requiredHeight);
+            }
         }
+}
+
+void TReportControl::Layout(bool fromLeftMargin) {
+    for (TReportLine* l : lines)
+        for (TReportCell* c : l->cells) c->mergedRequiredHeight = 0;
     auto fixedHeight = [](const TReportCell* c) {
         return c->borderWidth(TReportCell::Top) + c->borderWidth(TReportCell::Bottom) + 18;
     };
@@ -249,22 +320,7 @@ void TReportControl::Layout(bool fromLeftMargin) {
         }
         l->minHeight = minH;
     }
-    // The lowest covered cell takes up what the merged lines together fall short of.
-    for (TReportLine* l : lines)
-        for (TReportCell* c : l->cells) {
-            if (!c->isOwner()) continue;
-            TReportCell* lowest = nullptr;
-            int total = boundedHeight(l->height());
-            for (TReportCell* cov : c->covered) {
-                if (!cov->line) continue;
-                total += boundedHeight(cov->line->height());
-                if (!lowest || cov->line->index > lowest->line->index) lowest = cov;
-            }
-            if (lowest && total < c->mergedRequiredHeight) {
-                lowest->requiredHeight = boundedHeight(lowest->line->height()) + (c->mergedRequiredHeight - total);
-                lowest->line->minHeight = qMax(lowest->line->minHeight, lowest->requiredHeight);
-            }
-        }
+    fitMergedAreas(lines);
     int y = boundedMargin(marginPx[1]);
     for (TReportLine* l : lines) {
         l->top = y;

@@ -44,6 +44,10 @@ struct LogFont {
 // Falls back to the installed Chinese faces for a Windows face this machine lacks.
 QString SubstituteFace(const QString& face);
 
+// The font a record draws and measures with, made once per distinct record: page building and
+// drawing ask for it for every cell, and making it costs more than drawing the text.
+QFont CellFont(const LogFont& font);
+
 class TReportLine;
 
 struct CellBorder {
@@ -159,11 +163,22 @@ public:
     void Layout(bool fromLeftMargin);
     // Required height of one cell from its text and font (owners: of the merged area).
     static int measureCell(const TReportCell& cell);
+    // Measures each vertically merged area among `lines` (in page order, heights of the single
+    // lines known) and makes its lowest line tall enough for the owner's text.
+    static void fitMergedAreas(const QList<TReportLine*>& lines);
 
     // Draws the page at the painter's current transform in template pixels.
     void draw(QPainter& painter, const QRect& clip = QRect()) const;
-    static void drawCell(QPainter& painter, const TReportCell& cell, bool finishedLook);
+
+private:
+    static void drawFill(QPainter& painter, const TReportCell& cell);
+    static void drawDiagonals(QPainter& painter, const TReportCell& cell);
+    static void drawText(QPainter& painter, const TReportCell& cell);
 };
+
+// Cell texts are drawn from layouts kept between pages; off, every text goes through
+// QPainter::drawText (the two must give the same pixels).
+void SetKeptTextLayouts(bool enabled);
 
 // Margins from millimetres to template pixels as the page set-up stores them.
 int MillimetresToPixels(int mm);

@@ -341,10 +341,16 @@ int TReportRunTime::build(bool write, int pageCount) {
         for (const TReportCell* c : tl->cells) hasSumAll = hasSumAll || startsWithCi(c->text, "`SUMALL");
         if (!hasSumAll) pageFooter.append(l);
     }
-    // Merge links are known only now; heights of owners and covered cells follow from them.
+    // Merge links are known only now; heights of owners and covered cells follow from them, and
+    // a merged cell whose text needs more than its lines makes the lowest of them taller, as the
+    // page's layout will: the fit tests must count that height too.
     int headerH = 0, lastFootH = 0, pageFootH = 0;
-    for (TReportLine* l : header) updateHeight(l), headerH += l->height();
-    for (TReportLine* l : lastFooter) updateHeight(l), lastFootH += l->height();
+    for (TReportLine* l : header) updateHeight(l);
+    for (TReportLine* l : lastFooter) updateHeight(l);
+    TReportControl::fitMergedAreas(header);
+    TReportControl::fitMergedAreas(lastFooter);
+    for (TReportLine* l : header) headerH += l->height();
+    for (TReportLine* l : lastFooter) lastFootH += l->height();
     for (TReportLine* l : pageFooter) pageFootH += l->height();
 
     const TReportLine* detailTpl = t.lines[detailIndex];

@@ -39,38 +39,38 @@ row height=30 align=center bold back=EEEEEE
   cell 40 text=序号
   cell 90 text=产品名称
   cell 66 text=型号
-  cell 70 text=规格
+  cell 84 text=规格
   cell 40 text=单位
   cell 58 text=数量
   cell 58 text=单价
-  cell 72 text=金额
+  cell 84 text=金额
   cell 44 text=颜色
-  cell 48 text=包装
+  cell 44 text=包装
   cell * text=备注
 row height=32
   cell 40 align=center text=#RQ.行号
   cell 90 text=#RQ.产品名称
   cell 66 text=#RQ.型号
-  cell 70 text=#RQ.规格
+  cell 84 text=#RQ.规格
   cell 40 align=center text=#RQ.单位
   cell 58 align=right text=#RQ.数量
   cell 58 align=right text=#RQ.价格
-  cell 72 align=right format=0.00 text=#RQ.金额
+  cell 84 align=right format=0.00 text=#RQ.金额
   cell 44 align=center text=#RQ.颜色
-  cell 48 align=center text=#RQ.包装
+  cell 44 align=center text=#RQ.包装
   cell * text=#RQ.行备注
 row height=30
-  cell 306 align=center bold text=本页小计
+  cell 320 align=center bold text=本页小计
   cell 58 align=right text=`SUMPAGE(6)
   cell 58 text=
-  cell 72 align=right format=0.00 text=`SUMPAGE(8)
+  cell 84 align=right format=0.00 text=`SUMPAGE(8)
   cell * text=
 row height=30
   cell 90 align=center bold text=合计(大写)
-  cell 216 bold text=`大写
+  cell 230 bold text=`大写
   cell 58 align=right bold text=`SUMALL(6)
   cell 58 text=
-  cell 72 align=right bold format=0.00 text=`SUMALL(8)
+  cell 84 align=right bold format=0.00 text=`SUMALL(8)
   cell * text=
 row height=30
   cell 74 align=center text=备　　注
@@ -90,7 +90,7 @@ row height=24 noborder
   cell 84 text=联系电话：
   cell 120 border=B text=`客户电话
   cell 52 align=right text=传真：
-  cell 120 border=B text=`客户传真
+  cell 108 border=B text=`客户传真
   cell 24 text=
   cell 84 text=报价日期：
   cell * border=B text=`日期
@@ -128,7 +128,7 @@ row height=24 noborder
   cell 84 text=联系电话：
   cell 120 border=B text=`客户电话
   cell 52 align=right text=传真：
-  cell 120 border=B text=`客户传真
+  cell 108 border=B text=`客户传真
   cell 24 text=
   cell 84 text=日　　期：
   cell * border=B text=`日期
@@ -172,7 +172,7 @@ row height=24 noborder
   cell 84 text=联系电话：
   cell 120 border=B text=`客户电话
   cell 52 align=right text=传真：
-  cell 120 border=B text=`客户传真
+  cell 108 border=B text=`客户传真
   cell 24 text=
   cell 84 text=收款日期：
   cell * border=B text=`收款日期
@@ -246,42 +246,42 @@ row height=8 noborder
   cell * text=
 row height=30 align=center bold back=EEEEEE
   cell 40 text=序号
-  cell 56 text=编码
-  cell 84 text=产品名称
+  cell 52 text=编码
+  cell 80 text=产品名称
   cell 60 text=型号
-  cell 64 text=规格
+  cell 84 text=规格
   cell 40 text=单位
   cell 56 text=数量
   cell 54 text=单价
-  cell 70 text=金额
-  cell 50 text=盘号
-  cell 44 text=仓位
+  cell 84 text=金额
+  cell 40 text=盘号
+  cell 40 text=仓位
   cell * text=备注
 row height=34
   cell 40 align=center text=#RQ.行号
-  cell 56 text=#RQ.编码
-  cell 84 text=#RQ.产品名称
+  cell 52 text=#RQ.编码
+  cell 80 text=#RQ.产品名称
   cell 60 text=#RQ.型号
-  cell 64 text=#RQ.规格
+  cell 84 text=#RQ.规格
   cell 40 align=center text=#RQ.单位
   cell 56 align=right text=#RQ.数量
   cell 54 align=right text=#RQ.价格
-  cell 70 align=right format=0.00 text=#RQ.金额
-  cell 50 align=center text=#RQ.盘号
-  cell 44 align=center text=#RQ.仓位
+  cell 84 align=right format=0.00 text=#RQ.金额
+  cell 40 align=center text=#RQ.盘号
+  cell 40 align=center text=#RQ.仓位
   cell * text=#RQ.行备注
 row height=30
-  cell 344 align=center bold text=本页小计
+  cell 356 align=center bold text=本页小计
   cell 56 align=right text=`SUMPAGE(7)
   cell 54 text=
-  cell 70 align=right format=0.00 text=`SUMPAGE(9)
+  cell 84 align=right format=0.00 text=`SUMPAGE(9)
   cell * text=
 row height=30
   cell 90 align=center bold text=合计(大写)
-  cell 254 bold text=`大写
+  cell 266 bold text=`大写
   cell 56 align=right bold text=`SUMALL(7)
   cell 54 text=
-  cell 70 align=right bold format=0.00 text=`SUMALL(9)
+  cell 84 align=right bold format=0.00 text=`SUMALL(9)
   cell * text=
 row height=30
   cell 74 align=center text=备　　注

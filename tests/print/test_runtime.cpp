@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -253,6 +255,55 @@ TEST(PageBuilding, ContinuousLayoutHasHeaderFirstAndFooterLast) {
     EXPECT_EQ(lines, 45);
 }
 
+TEST(PageBuilding, MergedCellTallerThanItsLinesKeepsPagesInsideTheMargin) {
+    // A narrow cell merged over two 20-pixel lines whose text needs several lines: the page's
+    // layout makes the lower line taller, so page building must count that height too. Without
+    // that, nine detail lines were placed where seven fit and the page ran past the bottom margin.
+    const QString longText = "送货前请电话联系收货人确认地址与时间，卸货由收货方负责";
+    for (bool inHeader : {true, false}) {
+        SCOPED_TRACE(inHeader ? "header" : "footer");
+        TReportControl t;
+        t.pageHeight = 400;
+        t.marginPx = {20, 20, 20, 20};
+        auto row = [&t](const QStringList& texts) {
+            TReportLine* l = t.addLine();
+            l->setHeight = texts.first().startsWith('#') ? 30 : 20;
+            for (const QString& text : texts) {
+                TReportCell* c = l->addCell();
+                c->width = 60;
+                c->text = text;
+            }
+            return l;
+        };
+        if (inHeader) row({longText, "抬头"}), row({"", "抬头"});
+        row({"#rq.行号", "#rq.产品名称"});
+        if (!inHeader) row({longText, "`SUMPAGE(1)"}), row({"", "页脚"});
+        const int ownerLine = inHeader ? 0 : 1;
+        TReportCell* owner = t.cellAt(ownerLine, 0);
+        TReportCell* covered = t.cellAt(ownerLine + 1, 0);
+        owner->covered = {covered};
+        covered->owner = owner;
+        t.Layout(true);
+        ASSERT_GT(t.lines[ownerLine + 1]->height(), 40);  // the text needs more than both lines
+
+        auto data = LinesDataset(20);
+        BuildRun run(t);
+        run.rt.SetDataset("rq", data.get());
+        const int pages = run.rt.BuildPages();
+        int placed = 0;
+        for (int p = 1; p <= pages; ++p) {
+            TReportControl page;
+            ASSERT_TRUE(Ept::Load(run.rt.pageFile(p), page, false));
+            page.Layout(false);
+            const TReportLine* last = page.lines.last();
+            EXPECT_LE(last->top + last->height(), page.pageHeight - page.marginPx[3]) << "page " << p;
+            placed += run.detailLines(p);
+        }
+        EXPECT_EQ(placed, 20);
+        EXPECT_TRUE(run.capture.messages.shown.isEmpty());
+    }
+}
+
 TEST(PageBuilding, WidthsOfAShownPageGoBackIntoTheTemplate) {
     auto data = LinesDataset(45);
     BuildRun run(*TwentyPerPage());
@@ -361,6 +412,98 @@ TEST(PageBuilding, FixedPageFileWhenRQStringIsSet) {
     ASSERT_TRUE(Ept::Load(run.dir.filePath("RQTemp/one.ept"), page, false));
     EXPECT_EQ(PageTexts(page).last(), "第 3/3 页");  // each page replaced the one before
     EXPECT_FALSE(QDir(run.dir.filePath("pages")).exists());
+}
+
+TEST(Printing, NumberWiderThanItsCellIsDrawnSmallerNotCut) {
+    // Cells 60 pixels wide: "1255996.82" needs about 65 in its face and used to lose its first
+    // digit to the cell edge. Numbers that fit and texts that are not numbers keep their size.
+    TReportControl t;
+    t.marginPx = {20, 20, 20, 20};
+    TReportLine* l = t.addLine();
+    for (const char* field : {"#rq.amount", "#rq.spec"}) {
+        TReportCell* c = l->addCell();
+        c->width = 60;
+        c->hAlign = 2;
+        c->text = field;
+        c->font.setFaceName("宋体");
+        c->font.setPointSize(10);
+    }
+    l->cells[0]->format = "0.00";
+    t.Layout(true);
+    MemoryDataset data({"amount", "spec"}, {{1255996.82, "3*185"}, {-1234567.5, "3*185+1*95"}, {12.5, "3*185"}});
+    BuildRun run(t);
+    run.rt.SetDataset("rq", &data);
+    const QString pdf = run.dir.filePath("out.pdf");
+    QString error;
+    ASSERT_TRUE(run.rt.RenderPdf(pdf, &error)) << error.toStdString();
+
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    const auto pageSize = QRegularExpression(R"re(<page width="([\d.]+)")re").match(xml);
+    ASSERT_TRUE(pageSize.hasMatch());
+    const double scale = pageSize.captured(1).toDouble() / t.pageWidth;  // PDF points per template pixel
+    QHash<QString, QRectF> words;
+    const QRegularExpression wordRe(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = wordRe.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        words.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    for (const char* number : {"1255996.82", "-1234567.50", "12.50"}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(words.contains(number));
+        const QRectF w = words[number];
+        EXPECT_GE(w.left(), (20 + 2) * scale);  // whole, inside the cell's edges
+        EXPECT_LE(w.right(), (20 + 60 - 2) * scale);
+    }
+    const double normal = words["12.50"].height();
+    EXPECT_LT(words["1255996.82"].height(), normal - 0.3);
+    EXPECT_LT(words["-1234567.50"].height(), normal - 0.3);
+    // A spec is no number: it keeps its size (and its look as before).
+    ASSERT_TRUE(words.contains("3*185+1*95"));
+    EXPECT_NEAR(words["3*185+1*95"].height(), normal, 0.01);
+}
+
+TEST(Printing, TextsDrawnFromKeptLayoutsLookAsDrawnOneByOne) {
+    // Repeated texts are laid out once and drawn from the layout; that must not move a pixel:
+    // alignments, faces, a number drawn smaller, a spec cut at its cell, texts wrapped at spaces
+    // and between Chinese characters, texts with spaces at the ends or a line break.
+    TReportControl page;
+    page.pageWidth = 760;
+    page.pageHeight = 200;
+    page.marginPx = {10, 10, 10, 10};
+    const QStringList texts = {"米", "3*185+1*95", "1255996.82", "交联聚乙烯绝缘电力电缆", "12.50", " 前后有空格 ",
+                               "YJV22-8.7/15", "含税 含运费 送货 上门 by truck", "第一行\n第二行"};
+    for (int row = 0; row < 3; ++row) {
+        TReportLine* l = page.addLine();
+        for (int i = 0; i < texts.size(); ++i) {
+            TReportCell* c = l->addCell();
+            c->width = 40 + 10 * i;
+            c->hAlign = row;
+            c->vAlign = i % 3;
+            c->text = texts[i];
+            c->font.setFaceName(i % 2 ? "宋体" : "Tahoma");
+            c->font.setPointSize(9 + row);
+            c->font.weight = i == 4 ? 700 : 400;
+        }
+    }
+    page.Layout(true);
+    page.previewMode = true;
+    auto render = [&page](bool kept) {
+        SetKeptTextLayouts(kept);
+        QImage image(page.pageWidth * 2, page.pageHeight * 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int pass = 0; pass < 2; ++pass) {  // the second pass draws from what the first kept
+            QPainter p(&image);
+            p.scale(2, 2);
+            page.draw(p);
+        }
+        SetKeptTextLayouts(true);
+        return image;
+    };
+    EXPECT_EQ(render(true), render(false));
 }
 
 TEST(PageBuilding, PdfTextReadsBackInBothChineseFaces) {

@@ -4,6 +4,9 @@
 #include "print/rendercommand.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -75,6 +78,67 @@ TEST(DefaultTemplates, InstalledOnceAndNeverOverwritten) {
     QFile g(home.filePath("报价单.ept"));
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), QByteArray("mine"));
+}
+
+TEST(DefaultTemplates, AmountsAndSpecsFitTheirColumnsAndHeaderRowsAlign) {
+    // The widest amount a line carries (9,999,999.99 as the "0.00" format writes it) and a common
+    // spec must print whole in their columns, detail, page sum and total alike, without being
+    // drawn smaller. Widths: the text's advance in the cell's face against the cell less margins.
+    for (const QString& name : DefaultTemplateNames()) {
+        SCOPED_TRACE(name.toStdString());
+        auto t = BuildTemplate(DefaultTemplateDescription(name));
+        ASSERT_TRUE(t);
+        int detail = -1;
+        for (int i = 0; i < t->lines.size() && detail < 0; ++i)
+            for (const TReportCell* c : t->lines[i]->cells)
+                if (c->text.startsWith('#')) detail = i;
+        ASSERT_GT(detail, 0);
+        auto fits = [](const TReportCell* c, const QString& text) {
+            return QFontMetricsF(c->font.toQFont()).horizontalAdvance(text) <= c->width - 2 * c->margin;
+        };
+        // A typical line keeps the detail line's own height: widening one column must not wrap
+        // the product name into a third line (that made the 10,000-line bill 715 pages, not 501).
+        QHash<QString, QString> typical{{"产品名称", "交联聚乙烯绝缘电力电缆"}, {"规格", "3*185+1*95"},
+                                        {"金额", "9999999.99"}, {"famount", "9999999.99"}, {"数量", "12345.5"}};
+        // The stock bills' narrower name column has always taken three lines for such a name.
+        if (name.contains("仓单")) typical.remove("产品名称");
+        for (TReportCell* c : t->lines[detail]->cells) {
+            const QString value = typical.value(c->text.section('.', 1).toLower(), typical.value(c->text.section('.', 1)));
+            if (value.isEmpty()) continue;
+            TReportCell probe;
+            probe.copyLookFrom(*c);
+            probe.text = value;
+            EXPECT_LE(TReportControl::measureCell(probe), t->lines[detail]->setHeight) << c->text.toStdString();
+        }
+        int amountColumn = -1;
+        for (const TReportCell* c : t->lines[detail]->cells) {
+            const QString field = c->text.section('.', 1).toLower();
+            if (field == "金额" || field == "famount") {
+                amountColumn = c->index + 1;
+                EXPECT_TRUE(fits(c, "9999999.99"));
+            } else if (field == "规格") {
+                EXPECT_TRUE(fits(c, "3*185+1*95"));
+            }
+        }
+        ASSERT_GT(amountColumn, 0);
+        int sums = 0;
+        for (const TReportLine* l : t->lines)
+            for (const TReportCell* c : l->cells)
+                if (c->text.contains(QStringLiteral("(%1)").arg(amountColumn))) {
+                    ++sums;
+                    EXPECT_TRUE(fits(c, "9999999.99")) << c->text.toStdString();
+                }
+        EXPECT_EQ(sums, 2);  // page sum and total
+
+        // The header rows with underlined fields: their right-hand fields start at one x.
+        QSet<int> starts;
+        for (int i = 0; i < detail; ++i) {
+            const TReportCell* last = t->lines[i]->cells.last();
+            if (t->lines[i]->cells.size() > 2 && last->borders[TReportCell::Bottom].present && !last->borders[TReportCell::Top].present)
+                starts.insert(last->left);
+        }
+        EXPECT_EQ(starts.size(), 1) << "rows start their right-hand fields at " << starts.size() << " places";
+    }
 }
 
 TEST(DefaultTemplates, FortyFiveLinesPrintAsAForm) {

@@ -266,19 +266,24 @@ TEST(DesignerWindow, ClosingWithUnsavedChangesAsks) {
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray original = before.readAll();
     before.close();
-    for (bool yes : {false, true}) {
+    using Choice = MessageService::Choice;
+    // Cancel keeps the window open with its changes unsaved; No closes without saving; Yes saves.
+    for (Choice choice : {Choice::Cancel, Choice::No, Choice::Yes}) {
         MessageCapture capture;
-        capture.messages.answers = {yes};
+        capture.messages.choices = {choice};
         TReportDesignerForm designer;
         designer.show();
         ASSERT_TRUE(designer.openFile(path));
         designer.view()->setSelection({designer.page().cellAt(0, 0)});
         designer.setAlignment(2, 1);
-        designer.close();
+        EXPECT_EQ(designer.close(), choice != Choice::Cancel);
+        EXPECT_EQ(designer.isVisible(), choice == Choice::Cancel);
         EXPECT_EQ(capture.texts(), QStringList{"保存文件按“是”，不保存文件按“否”，取消本次操作按“取消”"});
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        EXPECT_EQ(after.readAll() == original, !yes);
+        EXPECT_EQ(after.readAll() == original, choice != Choice::Yes);
+        capture.messages.choices = {Choice::No};
+        designer.close();
     }
 }
 

@@ -44,6 +44,17 @@ bool WidgetMessages::question(const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+MessageService::Choice WidgetMessages::questionWithCancel(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    const int answer = box.exec();
+    return answer == QMessageBox::Yes ? Choice::Yes : answer == QMessageBox::No ? Choice::No : Choice::Cancel;
+}
+
 QString WidgetMessages::openFileName(const QString& caption, const QString& dir, const QString& filter) {
     return QFileDialog::getOpenFileName(owner(), caption, dir, filter);
 }

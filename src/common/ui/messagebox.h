@@ -11,6 +11,7 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text) override;
+    Choice questionWithCancel(const QString& text) override;
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileNameAndType(const QString& caption, const QString& dir, const QString& filter, QString* selectedFilter) override;

@@ -374,8 +374,10 @@ void TReportDesignerForm::fillRecentMenu() {
 void TReportDesignerForm::closeEvent(QCloseEvent* e) {
     m_view->finishEditing();
     if (!m_saved && !m_file.isEmpty()) {
-        // Yes saves and closes; No closes without saving.
-        if (Messages().question(QStringLiteral("保存文件按“是”，不保存文件按“否”，取消本次操作按“取消”")) && !save()) {
+        // Yes saves and closes (a failed save keeps the window); No closes without saving;
+        // Cancel keeps the window open with its changes.
+        const auto choice = Messages().questionWithCancel(QStringLiteral("保存文件按“是”，不保存文件按“否”，取消本次操作按“取消”"));
+        if (choice == MessageService::Choice::Cancel || (choice == MessageService::Choice::Yes && !save())) {
             e->ignore();
             return;
         }
