@@ -143,7 +143,7 @@ TEST_F(ProductImportTest, FuzzSeedsReadOrAreRefused) {
             QFile f(seed);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QString input = path("input." + format);
-            ASSERT_TRUE(format == "xlsx" ? SheetFuzz::WriteXlsx(input, f.readAll()) : SheetFuzz::WriteFile(input, f.readAll()));
+            ASSERT_TRUE(SheetFuzz::WriteInput(input, f.readAll()));
             SCOPED_TRACE(seed.toStdString());
             SheetFuzz::ReadAll(input);
         }

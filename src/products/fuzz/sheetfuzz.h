@@ -51,7 +51,9 @@ inline bool WriteXlsx(const QString& path, const QByteArray& bytes) {
     return zip_close(z) == 0;
 }
 
-inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+// Writes an input as the file the reader gets; the format follows from the name's suffix.
+inline bool WriteInput(const QString& path, const QByteArray& bytes) {
+    if (path.endsWith(QLatin1String(".xlsx"))) return WriteXlsx(path, bytes);
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
