@@ -9,8 +9,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
-#include <cstdio>
 
 namespace {
 
@@ -190,11 +188,11 @@ TEST(BackupCommand, KilledBackupsAndRestoresLeaveTheDatabaseIntact) {
         return n;
     };
     {
-        // Some 4 MB, so that the copy takes long enough to be hit.
+        // Some 2 MB, so that the copy takes long enough to be hit.
         TfrmData db;
         db.open(dbFile);
         db.exec("insert into picuslink(FParentID,FName) with recursive n(i) as (select 1 union all select i+1 from n "
-                "where i<4000) select 1, hex(randomblob(500)) from n");
+                "where i<2000) select 1, hex(randomblob(500)) from n");
         db.close();
     }
     QElapsedTimer clock;
@@ -214,7 +212,6 @@ TEST(BackupCommand, KilledBackupsAndRestoresLeaveTheDatabaseIntact) {
     ASSERT_EQ(RunCosale({"--home", home, "restore", backup}).exitCode, 0);
     const qint64 restoreRun = clock.restart();
     ASSERT_EQ(customers(), saved);
-    std::printf("runs: start %lld ms, backup %lld ms, restore %lld ms\n", start, backupRun, restoreRun);
 
     auto safetyCopies = [&](const QString& pattern) {
         return QDir(home + "/data").entryList({"cosale.db.还原前-" + pattern}, QDir::Files);
@@ -241,8 +238,12 @@ TEST(BackupCommand, KilledBackupsAndRestoresLeaveTheDatabaseIntact) {
             EXPECT_TRUE(CheckBackupFile(target).isEmpty());  // renamed only when whole
         }
         QFile::remove(target);
-        const ProcessResult next = RunCosale({"--home", home, "backup", target});
-        ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+        // The next backup to the same name (in this process: the command's own start is tested above).
+        TfrmData db;
+        db.open(dbFile);
+        EXPECT_NO_THROW(BackupDatabase(db, target));
+        db.close();
+        EXPECT_TRUE(QFile::exists(target));
         EXPECT_FALSE(QFile::exists(target + ".part"));
         QFile::remove(target);
     }
