@@ -5,7 +5,8 @@
 #include <vector>
 
 // Reading one sheet of a workbook into rows of text cells, for the spec import. Legacy .xls
-// (FreeXL), .xlsx (libzip + QXmlStreamReader) and .csv (UTF-8 or GBK) are read; the format is
+// (FreeXL, in the helper process cosale-xls beside the program), .xlsx (libzip +
+// QXmlStreamReader) and .csv (UTF-8 or GBK) are read; the format is
 // taken from the file's contents, so a renamed file is still read right or refused clearly.
 // Every failure throws AppError with a message the user can act on: missing, empty, corrupt or
 // password-protected workbooks, files that are no spreadsheet, sheets too big for one import.
