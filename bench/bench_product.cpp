@@ -1,6 +1,8 @@
 // Speed of the product subsystem: the structural cost of a quote's lines, the catalogue search,
-// and the spec import beside a plain insert loop of the same rows.
+// the spec import beside a plain insert loop of the same rows, and the reading of a big .xls
+// through the helper process beside FreeXL in this process.
 
+#include "common/gridexport.h"
 #include "common/gridmodel.h"
 #include "common/gridsetting.h"
 #include "common/textutil.h"
@@ -11,12 +13,15 @@
 #include "products/productimport.h"
 #include "products/productlogic.h"
 #include "benchdata.h"
+#include "products/sheetreader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <freexl.h>
 
 namespace {
 QTemporaryDir* g_home = nullptr;
@@ -175,6 +180,54 @@ void BM_PlainInsert20kRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainInsert20kRows)->Unit(benchmark::kMillisecond);
+
+// A 50,000-row .xls (the most one import takes), written once by the program's own export.
+QString bigXls() {
+    static QString file;
+    if (file.isEmpty()) {
+        openHome();
+        GridModel grid;
+        sheetGrid(grid, kMaxImportRows - 1);
+        file = g_home->filePath("big.xls");
+        WriteGridXls(grid, file, "规格");
+    }
+    return file;
+}
+
+// Reading that sheet as the import does: FreeXL in the helper process, the cells handed over.
+void BM_ReadXls50kRows(benchmark::State& state) {
+    const QString file = bigXls();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSheet(file, "规格"));
+}
+BENCHMARK(BM_ReadXls50kRows)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same cells read by FreeXL inside this process.
+void BM_FreeXlInProcess50kRows(benchmark::State& state) {
+    const QByteArray file = QFile::encodeName(bigXls());
+    for (auto _ : state) {
+        const void* h = nullptr;
+        if (freexl_open(file.constData(), &h) != FREEXL_OK) state.SkipWithError("not read");
+        freexl_select_active_worksheet(h, 0);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        freexl_worksheet_dimensions(h, &rows, &cols);
+        SheetRows out;
+        for (unsigned int r = 0; r < rows; ++r) {
+            QStringList row(cols);
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                freexl_get_cell_value(h, r, c, &v);
+                if (v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT) row[c] = QString::fromUtf8(v.value.text_value);
+                else if (v.type == FREEXL_CELL_DOUBLE) row[c] = QString::number(v.value.double_value, 'g', 15);
+                else if (v.type == FREEXL_CELL_INT) row[c] = QString::number(v.value.int_value);
+            }
+            out.push_back(std::move(row));
+        }
+        freexl_close(h);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_FreeXlInProcess50kRows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {

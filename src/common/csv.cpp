@@ -1,13 +1,15 @@
 #include "common/csv.h"
 
-QList<QStringList> ParseCsv(const QString& text, bool keepBlankLines) {
+QList<QStringList> ParseCsv(const QString& text, bool keepBlankLines, qsizetype* unclosedQuoteLine) {
     QList<QStringList> rows;
     QStringList row;
     QString field;
     bool quoted = false, any = false;
+    qsizetype line = 1, quoteLine = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= n || text[i + 1] != QLatin1Char('\n')))) ++line;
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
@@ -23,13 +25,17 @@ QList<QStringList> ParseCsv(const QString& text, bool keepBlankLines) {
         }
         if (c == QLatin1Char('"')) {
             quoted = true;
+            quoteLine = line;
             any = true;
         } else if (c == QLatin1Char(',')) {
             row << field;
             field.clear();
             any = true;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+                ++i;
+                ++line;
+            }
             if (keepBlankLines || any || !field.isEmpty()) {
                 row << field;
                 rows << row;
@@ -46,6 +52,7 @@ QList<QStringList> ParseCsv(const QString& text, bool keepBlankLines) {
         row << field;
         rows << row;
     }
+    if (unclosedQuoteLine) *unclosedQuoteLine = quoted ? quoteLine : 0;
     return rows;
 }
 

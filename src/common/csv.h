@@ -7,8 +7,9 @@
 // Comma-separated text as spreadsheet programs write it: fields in double quotes may hold commas,
 // line breaks and doubled quotes; lines end in LF or CRLF. Blank lines are dropped unless
 // `keepBlankLines` (then they come back as a row with one empty field, as a sheet shows them).
-QList<QStringList> ParseCsv(const QString& text, bool keepBlankLines = false);
-
+// A quote that is never closed takes the rest of the text into its field; `unclosedQuoteLine`,
+// when given, receives the line (from 1) where that field begins, 0 when every quote closes.
+QList<QStringList> ParseCsv(const QString& text, bool keepBlankLines = false, qsizetype* unclosedQuoteLine = nullptr);
 // One line of comma-separated text (without the line end): a field holding a comma, a double
 // quote or a line break is quoted, its quotes doubled, so that ParseCsv reads the fields back.
 QString CsvLine(const QStringList& fields);

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -66,6 +67,29 @@ QStringList column(sqlite3* db, const char* sql) {
 }
 
 QString checkFile(const QString& file, bool thorough);
+
+// A copy this program was writing when it was stopped: still empty, a database begun, or pages
+// written before the first one (the engine writes the header page last, so a copy killed mid-way
+// starts with zeros). Anything else under that name is not ours to remove.
+bool isOwnLeftover(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isFile() || info.isSymLink()) return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(16);
+    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16) || head == QByteArray(16, '\0');
+}
+
+// Clears the way for writing `partial`: a leftover of ours and its journal go, so that neither can
+// block this backup nor be rolled into the new copy.
+void removeLeftover(const QString& partial) {
+    if (QFileInfo::exists(partial) || QFileInfo(partial).isSymLink()) {
+        if (!isOwnLeftover(partial) || !QFile::remove(partial))
+            throw AppError(QStringLiteral("文件 %1 已存在且无法删除，备份失败。").arg(partial));
+    }
+    const QString journal = partial + QStringLiteral("-journal");
+    if (QFileInfo(journal).isFile()) QFile::remove(journal);
+}
 } // namespace
 
 QString SuggestedBackupName(const QString& dateFormat) {
@@ -77,7 +101,7 @@ void BackupDatabase(TfrmData& data, const QString& target) {
     sqlite3* live = handleOf(data);
     // Written under a temporary name first: a failure never leaves half a backup.
     const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    removeLeftover(partial);
     try {
         {
             Handle out;
@@ -135,7 +159,20 @@ QString checkFile(const QString& file, bool thorough) {
 
 QString CheckBackupFile(const QString& file) { return checkFile(file, true); }
 
+void RemoveBackupLeftovers(const QString& databaseFile) {
+    const QFileInfo db(databaseFile);
+    const QDir dir = db.absoluteDir();
+    const QString pattern = db.fileName() + QStringLiteral(".还原前-*.part");
+    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString file = dir.filePath(name);
+        if (isOwnLeftover(file)) QFile::remove(file);
+    }
+    for (const QString& name : dir.entryList({pattern + QStringLiteral("-journal")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+}
+
 QString RestoreDatabase(TfrmData& data, TSysParas& paras, const QString& source) {
+    RemoveBackupLeftovers(data.databaseFile());
     const QString problem = CheckBackupFile(source);
     if (!problem.isEmpty()) throw AppError(problem);
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(data.databaseFile()).canonicalFilePath())

@@ -14,8 +14,9 @@ struct TSysParas;
 QString SuggestedBackupName(const QString& dateFormat);
 
 // Writes a copy of the open database to `target`. Refuses an existing file
-// ("文件已存在，备份失败。") and never leaves half a file under the target's name.
-// Throws AppError with the message to show.
+// ("文件已存在，备份失败。") and never leaves half a file under the target's name: the copy is
+// written as `target`.part and renamed, and a .part left by a backup that was killed is removed
+// first. Throws AppError with the message to show.
 void BackupDatabase(TfrmData& data, const QString& target);
 
 // Checks that `file` is a database of this program: it opens, its integrity check passes and
@@ -26,3 +27,7 @@ QString CheckBackupFile(const QString& file);
 // copy of the replaced data. The connection is open again afterwards, upgraded, and `paras`
 // reloaded. Throws AppError, leaving the current data untouched, when anything is wrong.
 QString RestoreDatabase(TfrmData& data, TSysParas& paras, const QString& source);
+
+// Removes the half-written safety copies (data/cosale.db.还原前-….part) that a restore which was
+// killed leaves beside the database; run at start and before every restore.
+void RemoveBackupLeftovers(const QString& databaseFile);

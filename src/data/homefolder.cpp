@@ -37,17 +37,28 @@ void RegisterHomeInstaller(HomeInstaller installer) {
     if (!installers().contains(installer)) installers().append(installer);
 }
 
+namespace {
+// A folder can exist and still refuse writes (read-only mount, other owner).
+void checkWritable(const QString& dir) {
+    QTemporaryFile probe(dir + QStringLiteral("/.probe-XXXXXX"));
+    if (!probe.open()) throw AppError(QStringLiteral("程序文件夹 %1 不能写入，请检查权限。").arg(dir));
+}
+} // namespace
+
 QString PrepareHomeFolder(const QString& homeIn) {
     if (homeIn.trimmed().isEmpty()) throw AppError(QStringLiteral("没有指定程序文件夹。"));
     const QString home = QDir(homeIn).absolutePath();
+    const QFileInfo db(DatabaseFile(home));
+    if (db.exists() && !db.isFile())
+        throw AppError(QStringLiteral("%1 不是数据库文件（它是文件夹或其他特殊文件），无法作为程序文件夹使用。").arg(db.filePath()));
     ensureFolder(home);
     ensureFolder(home + QStringLiteral("/data"));
-    ensureFolder(TempFolder(home));
-    // A folder can exist and still refuse writes (read-only mount, other owner).
-    for (const QString& dir : QStringList{home + QStringLiteral("/data"), TempFolder(home)}) {
-        QTemporaryFile probe(dir + QStringLiteral("/.probe-XXXXXX"));
-        if (!probe.open()) throw AppError(QStringLiteral("程序文件夹 %1 不能写入，请检查权限。").arg(dir));
-    }
-    for (HomeInstaller installer : installers()) installer(home);
+    checkWritable(home + QStringLiteral("/data"));
     return home;
+}
+
+void FurnishHomeFolder(const QString& home) {
+    ensureFolder(TempFolder(home));
+    checkWritable(TempFolder(home));
+    for (HomeInstaller installer : installers()) installer(home);
 }

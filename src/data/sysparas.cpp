@@ -1,6 +1,7 @@
 #include "data/sysparas.h"
 
 #include "common/numberformat.h"
+#include "data/backup.h"
 #include "data/frmdata.h"
 #include "data/homefolder.h"
 #include "data/schema.h"
@@ -96,6 +97,9 @@ void InitSystem(TfrmData& data, TSysParas& paras, const QString& homeFolder) {
     const QString home = PrepareHomeFolder(homeFolder);
     paras.ProgramFolder = QDir(home).absolutePath() + '/';
     data.open(DatabaseFile(home));
+    // A home whose database is refused gets nothing written into it: no templates, no Temp.
     PrepareDatabase(data);
+    FurnishHomeFolder(home);
+    RemoveBackupLeftovers(DatabaseFile(home));
     LoadParameters(data, paras);
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 int Dataset::fieldIndex(const QString& name) const {
     const QStringList names = fieldNames();
@@ -74,12 +75,38 @@ SqlDataset::SqlDataset(TfrmData& data, const QString& sql, const QVariantList& b
 }
 
 
+namespace {
+// Data that would print wrong without a word (a cell cut at a NUL byte, "?" for bytes that are no
+// UTF-8) is refused with the line to look at. A byte sequence never spans a line break, so each
+// line can be checked on its own.
+QString decodeCsvText(const QString& path, const QByteArray& bytes) {
+    qsizetype line = 1;
+    for (qsizetype start = 0; start < bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        const QByteArrayView text(bytes.constData() + start, end - start);
+        if (text.contains('\0'))
+            throw AppError(QStringLiteral("数据文件 %1 第 %2 行含有空字符（NUL），不是文本数据。").arg(path).arg(line));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(text);
+        if (utf8.hasError())
+            throw AppError(QStringLiteral("数据文件 %1 第 %2 行不是有效的 UTF-8 文本。").arg(path).arg(line));
+        start = end + 1;
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
+}
+} // namespace
+
 std::unique_ptr<MemoryDataset> ReadCsvDataset(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("无法读取数据文件 %1").arg(path));
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    QList<QStringList> rows = ParseCsv(text);
+    const QString text = decodeCsvText(path, f.readAll());
+    qsizetype openQuote = 0;
+    QList<QStringList> rows = ParseCsv(text, false, &openQuote);
+    if (openQuote)
+        throw AppError(QStringLiteral("数据文件 %1 第 %2 行的引号没有配对（从这里到文件末尾都会成为一个字段）。").arg(path).arg(openQuote));
     if (rows.isEmpty()) throw AppError(QStringLiteral("数据文件 %1 没有标题行").arg(path));
     const QStringList header = rows.takeFirst();
     QList<QVariantList> data;

@@ -62,5 +62,6 @@ public:
 };
 
 // A CSV file in UTF-8 with a header row of field names. Every value is text. Throws AppError
-// when the file cannot be read.
+// when the file cannot be read, or holds a NUL byte, bytes that are no UTF-8 or a quote that never
+// closes (the message names the line).
 std::unique_ptr<MemoryDataset> ReadCsvDataset(const QString& path);

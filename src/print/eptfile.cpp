@@ -127,7 +127,8 @@ QByteArray readBitmap(Reader& r) {
     const qint32 w = qFromLittleEndian<qint32>(image.constData() + 18);
     const qint32 h = qFromLittleEndian<qint32>(image.constData() + 22);
     if (size >= 26) {
-        const qint64 pixels = qint64(qAbs(w)) * qint64(qAbs(h));
+        // In 64 bits: a height of -2^31 has no 32-bit magnitude.
+        const qint64 pixels = qAbs(qint64(w)) * qAbs(qint64(h));
         if (w == 0 || h == 0 || pixels > qint64(size) * 8 * 4) throw Damaged();
     }
     if (QImage::fromData(image, "BMP").isNull()) throw Damaged();
@@ -137,6 +138,8 @@ QByteArray readBitmap(Reader& r) {
 LogFont readFont(Reader& r) {
     LogFont f;
     f.height = r.i32();
+    // No page holds a character taller than this; a larger height is damage, not a font.
+    if (f.height < -kMaxFontHeight || f.height > kMaxFontHeight) throw Damaged();
     f.width = r.i32();
     f.escapement = r.i32();
     f.orientation = r.i32();

@@ -14,6 +14,8 @@ constexpr quint16 kVersion2 = 0xAA56;
 constexpr quint16 kVersion3 = 0xAA57;
 // Longest cell text or display format, in bytes of the file's code page.
 constexpr int kMaxText = 3000;
+// Largest font height (either sign) a file may give; beyond it the file is damaged.
+constexpr int kMaxFontHeight = 32767;
 
 inline const char* const kOpenError = "打开文件错误";
 

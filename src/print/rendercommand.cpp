@@ -30,12 +30,21 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
     static void print(const QString& text) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        printed().append(text);
+    }
+    // What went to stderr, so that a failure the runtime has already told is not told twice.
+    static QStringList& printed() {
+        static QStringList texts;
+        return texts;
     }
 };
 
 class MessageScope {
 public:
-    MessageScope() { SetMessageService(&m_service); }
+    MessageScope() {
+        StderrMessages::printed().clear();
+        SetMessageService(&m_service);
+    }
     ~MessageScope() { SetMessageService(nullptr); }
 
 private:
@@ -124,12 +133,20 @@ int run(const QString& homeFolder, const QStringList& args) {
         if (!scratch->isValid()) scratch = std::make_unique<QTemporaryDir>();
         rt.pageFolder = scratch->path();
     }
+    {
+        // The reader's own message does not say which file; this one does.
+        TReportControl probe;
+        if (!Ept::Load(templatePath, probe, false)) {
+            StderrMessages::print(QStringLiteral("%1：%2").arg(QString::fromUtf8(Ept::kOpenError), templatePath));
+            return 1;
+        }
+    }
     if (!rt.setReportFile(QFileInfo(templatePath).absoluteFilePath())) return 1;  // the reader said why
     for (const auto& [name, ds] : datasets) rt.SetDataset(name, ds.get());
     for (const auto& [name, value] : vars) rt.SetVarValue(name, value);
     QString error;
     if (!rt.RenderPdf(QFileInfo(pdf).absoluteFilePath(), &error)) {
-        StderrMessages::print(error);
+        if (!StderrMessages::printed().contains(error)) StderrMessages::print(error);
         return 1;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -77,8 +78,8 @@ void LogFont::setFaceName(const QString& name) {
 }
 
 int LogFont::pointSize() const {
-    const int h = height < 0 ? -height : height;
-    return int(std::lround(h * 72.0 / kScreenDpi));
+    // 64 bits: the smallest int has no magnitude of its own type.
+    return int(std::lround(qAbs(qint64(height)) * 72.0 / kScreenDpi));
 }
 
 void LogFont::setPointSize(int points) { height = -int(std::lround(points * double(kScreenDpi) / 72.0)); }
@@ -99,8 +100,10 @@ QFont CellFont(const LogFont& font) { return fontEntry(font).font; }
 QFont LogFont::toQFont() const {
     QFont f(SubstituteFace(faceName()));
     // Pixel sizes keep the page measure the same on every device; painting scales them.
-    int px = height < 0 ? -height : (height * 4 + 2) / 5;
-    f.setPixelSize(qBound(1, px == 0 ? 16 : px, 1000));
+    // In 64 bits, so that no height a caller sets can overflow on the way to the bound.
+    const qint64 h = height;
+    const qint64 px = h < 0 ? -h : (h * 4 + 2) / 5;
+    f.setPixelSize(int(std::clamp<qint64>(px == 0 ? 16 : px, 1, 1000)));
     f.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);
     f.setItalic(italic != 0);
     f.setUnderline(underline != 0);

@@ -161,7 +161,8 @@ void TReportRunTime::fillCell(const TReportCell& tpl, TReportCell& c, bool blank
 }
 
 TReportLine* TReportRunTime::fillLine(const TReportLine* tpl, bool blank, QHash<const TReportCell*, TReportCell*>* made) {
-    auto* line = new TReportLine;
+    // Owned here until it is whole: a cell naming an unknown field throws half-way.
+    auto line = std::make_unique<TReportLine>();
     line->setHeight = tpl->setHeight;
     for (const TReportCell* t : tpl->cells) {
         TReportCell* c = line->addCell();
@@ -176,8 +177,8 @@ TReportLine* TReportRunTime::fillLine(const TReportLine* tpl, bool blank, QHash<
             }
         }
     }
-    updateHeight(line);
-    return line;
+    updateHeight(line.get());
+    return line.release();
 }
 
 QString TReportRunTime::sumExpression(const QString& text, bool total, const TReportCell& cell) {

@@ -1,22 +1,33 @@
 #include "products/sheetreader.h"
 
 #include "common/csv.h"
-
 #include "common/textutil.h"
 #include "data/dberror.h"
+#include "products/xlsprotocol.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <freexl.h>
 #include <zip.h>
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <stdexcept>
 
 namespace {
-QString tooBig(qsizetype rows, int maxRows) {
+QString tooBig(qint64 rows, int maxRows) {
     return QStringLiteral("工作表有 %1 行，超过一次导入的上限 %2 行，请把它分成几个文件后再导入。").arg(rows).arg(maxRows);
+}
+
+QString tooWide() {
+    return QStringLiteral("工作表的数据超过 %1 列，不像产品表（产品名称 | 型号 | 规格 | 计量单位），请删去多余的列后再导入。")
+        .arg(kMaxImportColumns);
 }
 
 AppError notReadable(const QString& file, const QString& why) {
@@ -40,79 +51,193 @@ SheetFormat detectFormat(const QString& fileName) {
     throw notReadable(fileName, QStringLiteral("它不是EXCEL工作簿（.xls、.xlsx）或CSV文件。"));
 }
 
-// ---- .xls ----
-struct XlsHandle {
-    const void* h = nullptr;
-    ~XlsHandle() {
-        if (h) freexl_close(h);
+// Cells as the file holds them. Only columns that hold a cell become columns of the result, so
+// the work follows the cells present, not the widest address in the file (one cell in column XFD
+// must not make every row 16,384 cells wide).
+class SparseSheet {
+public:
+    explicit SparseSheet(int maxRows) : m_maxRows(maxRows) {}
+
+    // An empty cell (one that only carries a format) is no data and takes no column.
+    void put(qint64 row, qint64 col, QString text) {
+        if (row < 0 || col < 0 || col > 16383 || text.isEmpty()) return;
+        if (row >= m_maxRows) throw AppError(tooBig(row + 1, m_maxRows));
+        if (m_rows.size() <= size_t(row)) m_rows.resize(size_t(row) + 1);
+        if (m_columns.insert(int(col)).second && int(m_columns.size()) > kMaxImportColumns)
+            throw AppError(tooWide());
+        m_rows[size_t(row)].emplace_back(int(col), std::move(text));
     }
+    void reserveRows(qint64 rows) { m_rows.reserve(size_t(std::clamp<qint64>(rows, 0, m_maxRows))); }
+
+    SheetRows take() {
+        std::map<int, int> place;
+        for (int c : m_columns) place.emplace(c, int(place.size()));
+        SheetRows out;
+        out.reserve(m_rows.size());
+        for (auto& cells : m_rows) {
+            int width = 0;
+            for (const auto& [c, text] : cells) width = std::max(width, place[c] + 1);
+            QStringList row(width);
+            for (auto& [c, text] : cells) row[place[c]] = std::move(text);  // a repeated address: the last wins
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+
+private:
+    int m_maxRows;
+    std::vector<std::vector<std::pair<int, QString>>> m_rows;
+    std::set<int> m_columns;
 };
-
-void openXls(const QString& fileName, XlsHandle& x) {
-    const int rc = freexl_open(QFile::encodeName(fileName).constData(), &x.h);
-    if (rc != FREEXL_OK) {
-        if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
-            throw notReadable(fileName, QStringLiteral("工作簿可能设置了打开密码（加密），请在EXCEL中取消密码后另存再导入。"));
-        if (rc == FREEXL_INSUFFICIENT_MEMORY) throw notReadable(fileName, QStringLiteral("文件太大，内存不足。"));
-        throw notReadable(fileName, QStringLiteral("文件已损坏或不是有效的EXCEL文件（错误 %1）。").arg(rc));
-    }
-    // An encrypted workbook opens "successfully" but without a handle to read it through.
-    unsigned int pw = 0;
-    const int info = x.h ? freexl_get_info(x.h, FREEXL_BIFF_PASSWORD, &pw) : FREEXL_NULL_HANDLE;
-    if (info != FREEXL_OK || pw == FREEXL_BIFF_OBFUSCATED)
-        throw notReadable(fileName, QStringLiteral("工作簿设置了打开密码（加密），请在EXCEL中取消密码后另存再导入。"));
-}
-
-QStringList xlsSheetNames(const QString& fileName) {
-    XlsHandle x;
-    openXls(fileName, x);
-    unsigned int count = 0;
-    freexl_get_info(x.h, FREEXL_BIFF_SHEET_COUNT, &count);
-    QStringList names;
-    for (unsigned int s = 0; s < count; ++s) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(x.h, (unsigned short)s, &name) == FREEXL_OK && name) names << QString::fromUtf8(name);
-    }
-    if (names.isEmpty()) throw notReadable(fileName, QStringLiteral("工作簿中没有工作表。"));
-    return names;
-}
 
 QString numberText(double d) { return QString::number(d, 'g', 15); }
 
-SheetRows xlsSheet(const QString& fileName, const QString& sheet, int maxRows) {
-    XlsHandle x;
-    openXls(fileName, x);
-    const QStringList names = xlsSheetNames(fileName);
-    const int index = int(names.indexOf(sheet));
-    if (index < 0) throw notReadable(fileName, QStringLiteral("找不到工作表【%1】。").arg(sheet));
-    if (freexl_select_active_worksheet(x.h, (unsigned short)index) != FREEXL_OK)
-        throw notReadable(fileName, QStringLiteral("工作表【%1】无法读取。").arg(sheet));
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    freexl_worksheet_dimensions(x.h, &rows, &cols);
-    if (rows > unsigned(maxRows)) throw AppError(tooBig(rows, maxRows));
-    SheetRows out;
-    out.reserve(rows);
-    for (unsigned int r = 0; r < rows; ++r) {
-        QStringList row(cols);
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            const int rc = freexl_get_cell_value(x.h, r, c, &v);
-            if (rc != FREEXL_OK) throw notReadable(fileName, QStringLiteral("第 %1 行的单元格无法读取，文件可能已损坏。").arg(r + 1));
-            switch (v.type) {
-            case FREEXL_CELL_INT: row[c] = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: row[c] = numberText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: row[c] = QString::fromUtf8(v.value.text_value); break;
-            default: break;
+// ---- .xls ----
+// FreeXL runs in the helper cosale-xls (see products/xlsprotocol.h): a crafted file has been seen
+// to make the library read past a buffer of its own while opening it, and the next such fault must
+// not reach the program's memory. What the helper writes is checked like any file.
+
+// The helper beside the program, else the one of the build (tests and benchmarks live elsewhere).
+QString xlsHelper() {
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/cosale-xls");
+        if (QFileInfo(beside).isExecutable()) return beside;
+    }
+    return QStringLiteral(COSALE_XLS_HELPER);
+}
+
+// What the helper said; any shortfall is damage.
+class HelperOutput {
+public:
+    explicit HelperOutput(const QByteArray& b) : m_b(b) {}
+    bool atEnd() const { return m_pos >= m_b.size(); }
+    template <typename T> T get() {
+        need(sizeof(T));
+        T v;
+        std::memcpy(&v, m_b.constData() + m_pos, sizeof(T));
+        m_pos += qsizetype(sizeof(T));
+        return v;
+    }
+    QString text() {
+        const quint32 n = get<quint32>();
+        need(n);
+        const QString t = QString::fromUtf8(m_b.constData() + m_pos, qsizetype(n));
+        m_pos += qsizetype(n);
+        return t;
+    }
+
+private:
+    void need(quint64 n) const {
+        if (n > quint64(m_b.size() - m_pos)) throw std::out_of_range("helper output");
+    }
+    const QByteArray& m_b;
+    qsizetype m_pos = 0;
+};
+
+struct XlsContent {
+    QStringList names;
+    SheetRows rows;
+};
+
+// Most output one read may give: beyond any sheet the import can take.
+constexpr qsizetype kMaxHelperOutput = qsizetype(512) << 20;
+// Time the helper may go without a word before it counts as hung.
+constexpr int kHelperQuietMs = 60000;
+
+QByteArray runXlsHelper(const QString& fileName, const QStringList& args) {
+    const AppError damaged = notReadable(fileName, QStringLiteral("文件已损坏或不是有效的EXCEL文件（读取时出错）。"));
+    QProcess p;
+    // The library's complaints, or a sanitizer's report on it, are not a message for the user.
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(xlsHelper(), QStringList{fileName} + args, QIODevice::ReadOnly);
+    if (!p.waitForStarted())
+        throw notReadable(fileName, QStringLiteral("读取.xls文件的辅助程序 %1 无法启动。").arg(xlsHelper()));
+    QByteArray out;
+    while (p.waitForReadyRead(kHelperQuietMs)) {
+        out += p.readAllStandardOutput();
+        if (out.size() > kMaxHelperOutput) {
+            p.kill();
+            p.waitForFinished();
+            throw notReadable(fileName, QStringLiteral("工作表内容太多。"));
+        }
+    }
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(kHelperQuietMs)) {
+        p.kill();
+        p.waitForFinished();
+        throw damaged;
+    }
+    out += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) throw damaged;
+    return out;
+}
+
+[[noreturn]] void throwXlsFailure(const QString& fileName, const QString& sheet, int maxRows, qint32 code, quint32 detail) {
+    using namespace XlsProtocol;
+    switch (code) {
+    case kEncrypted:
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        throw notReadable(fileName, QStringLiteral("工作簿设置了打开密码（加密），请在EXCEL中取消密码后另存再导入。"));
+    case FREEXL_INSUFFICIENT_MEMORY: throw notReadable(fileName, QStringLiteral("文件太大，内存不足。"));
+    case kNoSuchSheet: throw notReadable(fileName, QStringLiteral("找不到工作表【%1】。").arg(sheet));
+    case kSheetUnreadable: throw notReadable(fileName, QStringLiteral("工作表【%1】无法读取。").arg(sheet));
+    case kTooManyRows: throw AppError(tooBig(detail, maxRows));
+    case kCellUnreadable:
+        throw notReadable(fileName, QStringLiteral("第 %1 行的单元格无法读取，文件可能已损坏。").arg(qint64(detail) + 1));
+    default: throw notReadable(fileName, QStringLiteral("文件已损坏或不是有效的EXCEL文件（错误 %1）。").arg(code));
+    }
+}
+
+// Reads the helper's records; `sheet` names the sheet whose cells were asked for.
+XlsContent decodeXls(const QString& fileName, const QByteArray& bytes, const QString& sheet, int maxRows) {
+    XlsContent c;
+    SparseSheet cells(maxRows);
+    HelperOutput in(bytes);
+    try {
+        for (;;) {
+            const char tag = in.get<char>();
+            if (tag == 'Z') break;
+            switch (tag) {
+            case 'S': c.names << in.text(); break;
+            case 'D': {
+                const quint32 rows = in.get<quint32>();
+                in.get<quint32>();
+                if (rows > quint32(maxRows)) throw AppError(tooBig(rows, maxRows));
+                cells.reserveRows(rows);
+                break;
+            }
+            case 'I':
+            case 'F':
+            case 'T': {
+                const quint32 r = in.get<quint32>(), col = in.get<quint32>();
+                QString value = tag == 'I'   ? QString::number(in.get<qint32>())
+                                : tag == 'F' ? numberText(in.get<double>())
+                                             : in.text();
+                cells.put(r, col, std::move(value));
+                break;
+            }
+            case 'E': {
+                const qint32 code = in.get<qint32>();
+                throwXlsFailure(fileName, sheet, maxRows, code, in.get<quint32>());
+            }
+            default: throw std::out_of_range("helper output");
             }
         }
-        out.push_back(std::move(row));
+        if (!in.atEnd()) throw std::out_of_range("helper output");
+    } catch (const std::out_of_range&) {
+        throw notReadable(fileName, QStringLiteral("文件已损坏或不是有效的EXCEL文件（读取时出错）。"));
     }
-    return out;
+    if (c.names.isEmpty()) throw notReadable(fileName, QStringLiteral("工作簿中没有工作表。"));
+    c.rows = cells.take();
+    return c;
+}
+
+QStringList xlsSheetNames(const QString& fileName) {
+    return decodeXls(fileName, runXlsHelper(fileName, {}), QString(), kMaxImportRows).names;
+}
+
+SheetRows xlsSheet(const QString& fileName, const QString& sheet, int maxRows) {
+    const QByteArray out = runXlsHelper(fileName, {sheet, QString::number(maxRows)});
+    return decodeXls(fileName, out, sheet, maxRows).rows;
 }
 
 // ---- .xlsx ----
@@ -181,11 +306,13 @@ QList<XlsxSheet> xlsxSheets(const QString& fileName, Zip& zip) {
     return sheets;
 }
 
+// The column of a cell reference ("B7" gives 1); -1 past the last column a sheet can have (XFD).
 int columnOf(QStringView ref) {
     int c = 0;
     for (QChar ch : ref) {
         if (ch < QLatin1Char('A') || ch > QLatin1Char('Z')) break;
         c = c * 26 + (ch.unicode() - 'A' + 1);
+        if (c > 16384) return -1;
     }
     return c - 1;
 }
@@ -220,24 +347,22 @@ SheetRows xlsxSheet(const QString& fileName, const QString& sheet, int maxRows) 
         }
         if (s.hasError()) throw notReadable(fileName, QStringLiteral("工作簿内容已损坏。"));
     }
-    SheetRows out;
+    SparseSheet out(maxRows);
     QXmlStreamReader x(xml);
     int row = -1, col = -1;
     QString type, value;
     bool inCell = false;
     auto put = [&]() {
         if (row < 0 || col < 0 || col > 16383) return;
-        if (row >= maxRows) throw AppError(tooBig(row + 1, maxRows));
-        if (out.size() <= size_t(row)) out.resize(size_t(row) + 1);
-        QStringList& r = out[size_t(row)];
-        while (r.size() <= col) r << QString();
-        if (type == QLatin1String("s")) r[col] = shared.value(value.toInt());
-        else if (type == QLatin1String("b")) r[col] = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        QString text;
+        if (type == QLatin1String("s")) text = shared.value(value.toInt());
+        else if (type == QLatin1String("b")) text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         else if (type.isEmpty() || type == QLatin1String("n")) {
             bool ok = false;
             const double d = value.toDouble(&ok);
-            r[col] = ok ? numberText(d) : value;
-        } else r[col] = value;
+            text = ok ? numberText(d) : value;
+        } else text = value;
+        out.put(row, col, std::move(text));
     };
     int nextRow = 0, nextCol = 0;
     while (!x.atEnd()) {
@@ -265,7 +390,7 @@ SheetRows xlsxSheet(const QString& fileName, const QString& sheet, int maxRows) 
         }
     }
     if (x.hasError()) throw notReadable(fileName, QStringLiteral("工作表内容已损坏。"));
-    return out;
+    return out.take();
 }
 
 // ---- .csv ----

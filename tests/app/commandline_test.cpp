@@ -2,9 +2,12 @@
 #include "app/singleinstance.h"
 #include "support/testhome.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -109,6 +112,46 @@ TEST(CommandLineTest, FailuresExitNonZeroWithOneLine) {
     const ProcessResult v = RunCosale({"--version"});
     EXPECT_EQ(v.exitCode, 0);
     EXPECT_TRUE(v.out.contains("QUMOX V2.1"));
+}
+
+// A home whose database is refused gets nothing written into it: no templates, no Temp folder.
+TEST(CommandLineTest, RefusedHomeIsLeftAsItWas) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/folder", foreign = dir.path() + "/foreign", text = dir.path() + "/text";
+    ASSERT_TRUE(QDir().mkpath(folder + "/data/cosale.db"));
+    ASSERT_TRUE(QDir().mkpath(foreign + "/data"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign-home");
+        db.setDatabaseName(foreign + "/data/cosale.db");
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("create table notes(x text)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign-home");
+    ASSERT_TRUE(QDir().mkpath(text + "/data"));
+    QFile notADb(text + "/data/cosale.db");
+    ASSERT_TRUE(notADb.open(QIODevice::WriteOnly));
+    notADb.write("hello");
+    notADb.close();
+    auto listing = [](const QString& home) {
+        QStringList all;
+        for (QDirIterator it(home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();)
+            all << it.next() + ":" + QString::number(it.fileInfo().size());
+        all.sort();
+        return all;
+    };
+    const struct {
+        QString home;
+        const char* says;
+    } cases[] = {{folder, "不是数据库文件"}, {foreign, "不是本系统的数据库"}, {text, "file is not a database"}};
+    for (const auto& c : cases) {
+        const QStringList before = listing(c.home);
+        const ProcessResult r = RunCosale({"--home", c.home, "--init"});
+        EXPECT_NE(r.exitCode, 0) << c.home.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_EQ(listing(c.home), before) << c.home.toStdString();
+    }
 }
 
 TEST(CommandLineTest, SecondProcessEndsWithoutAWindow) {

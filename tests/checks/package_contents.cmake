@@ -16,7 +16,7 @@ execute_process(COMMAND dpkg-deb --contents "${debs}" RESULT_VARIABLE rc OUTPUT_
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb --contents failed")
 endif()
-set(expected ./usr/bin/cosale ./usr/share/applications/cn.orvel.cosale.desktop
+set(expected ./usr/bin/cosale ./usr/bin/cosale-xls ./usr/share/applications/cn.orvel.cosale.desktop
     ./usr/share/metainfo/cn.orvel.cosale.metainfo.xml)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected ./usr/share/icons/hicolor/${size}x${size}/apps/cn.orvel.cosale.png)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace printtest;
 
@@ -197,6 +198,8 @@ TEST(EptFile, DamagedFilesShowOpenErrorAndLeaveThePageEmpty) {
     qToLittleEndian<quint32>(0x7FFFFFF0, lyingBmp.data() + bm + 2);
     QByteArray lyingPixels = good;
     qToLittleEndian<qint32>(100000, lyingPixels.data() + bm + 18);
+    QByteArray smallestHeight = good;
+    qToLittleEndian<qint32>(std::numeric_limits<qint32>::min(), smallestHeight.data() + bm + 22);
     QByteArray coveredNowhere = good;
     // The owner's covered list is the first (1, 0) pair after the owner's font: point it at line 9.
     {
@@ -217,6 +220,7 @@ TEST(EptFile, DamagedFilesShowOpenErrorAndLeaveThePageEmpty) {
         {"text length too long", patched(firstTextLenAt, 100000)},
         {"bitmap size lies", lyingBmp},
         {"bitmap pixels lie", lyingPixels},
+        {"bitmap height of the smallest int", smallestHeight},
         {"covered cell points nowhere", coveredNowhere},
     };
     for (const Case& c : cases) {
@@ -329,4 +333,11 @@ TEST(Fonts, LogicalFontMapsToInstalledChineseFaces) {
     EXPECT_EQ(back.weight, 700);
     EXPECT_EQ(back.italic, 1);
     EXPECT_EQ(back.faceName(), QStringLiteral("WenQuanYi Zen Hei"));
+    // Heights no file brings in any more, set by code: bounded on the way, never overflowing.
+    for (qint32 h : {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()}) {
+        LogFont huge;
+        huge.height = h;
+        EXPECT_EQ(huge.toQFont().pixelSize(), 1000) << h;
+        EXPECT_GT(huge.pointSize(), 1000000) << h;
+    }
 }

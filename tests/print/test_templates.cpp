@@ -2,6 +2,7 @@
 
 #include "print/defaulttemplates.h"
 #include "print/rendercommand.h"
+#include "support/testhome.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -217,4 +218,50 @@ TEST(RenderCommand, FailuresExitNonZeroAndPagesAreKeptOnRequest) {
     // Without --pages nothing is left in the home's Temp folder.
     ASSERT_EQ(RunRenderCommand(home.path(), {"进仓单.ept", "--csv", "rq=" + csv, "--pdf", home.filePath("z.pdf")}), 0);
     EXPECT_TRUE(QDir(home.filePath("Temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Data that would print wrong without a word is refused with the line to look at; a failure is
+// told once, and a template that cannot be read is named.
+TEST(RenderCommand, HostileInputIsRefusedAndEachFailureToldOnce) {
+    QTemporaryDir home;
+    InstallPrintTemplates(home.path());
+    const QString pdf = home.filePath("out.pdf");
+    auto render = [&](const QString& templ, const QString& csv) {
+        return RunCosale({"--home", home.path(), "render", templ, "--csv", "rq=" + csv, "--pdf", pdf});
+    };
+    const struct {
+        const char* csv;
+        const char* says;
+    } refused[] = {
+        {"unbalanced.csv", "第 2 行的引号没有配对"},  // the rest of the file would be one field
+        {"nul.csv", "第 2 行含有空字符"},             // the cell would be cut at the NUL
+        {"badutf8.csv", "第 2 行不是有效的 UTF-8"},   // the bytes would print as "?"
+    };
+    for (const auto& c : refused) {
+        const ProcessResult r = render("销售单.ept", QStringLiteral(COSALE_FIXTURES "/products/fuzz-csv/") + c.csv);
+        EXPECT_EQ(r.exitCode, 1) << c.csv;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    // The layout's refusal, for an empty dataset without space filling and for a cell taller than
+    // any page: said once.
+    const Kind k = kinds()[1];
+    const QString empty = writeCsv(home.filePath("empty.csv"), k, 0);
+    QFile tall(home.filePath("tall.csv"));
+    ASSERT_TRUE(tall.open(QIODevice::WriteOnly));
+    tall.write(k.header.join(',').toUtf8() + "\n1,1,P1," + QString("电").repeated(100000).toUtf8() + ",YJV,3*4,1,2,米,2,,,\n");
+    tall.close();
+    for (const QString& csv : {empty, tall.fileName()}) {
+        const ProcessResult r = render("销售单.ept", csv);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.count("表格未能完全处理"), 1) << r.err.toStdString();
+    }
+    QFile bad(home.filePath("坏.ept"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\x57\xAA\x01");
+    bad.close();
+    const ProcessResult r = render(bad.fileName(), empty);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.trimmed(), "打开文件错误：" + bad.fileName()) << r.err.toStdString();
 }

@@ -2,13 +2,19 @@
 
 #include "common/gridmodel.h"
 #include "data/dberror.h"
+#include "products/fuzz/sheetfuzz.h"
 #include "products/productimport.h"
 #include "products/sheetreader.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 const QString kFixtures = QStringLiteral(COSALE_FIXTURES "/products/");
+
+// Workbooks sit in the seed corpora of the fuzz targets, a folder per format.
+QString fixture(const QString& name) { return kFixtures + "fuzz-" + QFileInfo(name).suffix() + "/" + name; }
 
 QString gridText(const GridModel& g) {
     QStringList rows;
@@ -49,7 +55,7 @@ TEST_F(ProductImportTest, WorkbooksSavedBySpreadsheetProgramsAreReadAndTidied) {
                              "3|铜芯线|BV|1.5|卷\n"
                              "4|控制电缆|KVV|4*1.5|米";
     for (const char* name : {"specs.xls", "specs.xlsx"}) {
-        const QString file = kFixtures + name;
+        const QString file = fixture(name);
         EXPECT_EQ(ReadSheetNames(file), QStringList({"规格表", "空表"})) << name;
         GridModel g;
         FillImportGrid(g, ReadSheet(file, "规格表"));
@@ -95,7 +101,7 @@ TEST_F(ProductImportTest, BadFilesAreRefusedWithAClearMessage) {
     struct Case { QString name; QByteArray bytes; const char* says; };
     QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     ole += QByteArray(600, '\x01');
-    QFile real(kFixtures + "specs.xlsx");
+    QFile real(fixture("specs.xlsx"));
     ASSERT_TRUE(real.open(QIODevice::ReadOnly));
     const QByteArray cut = real.readAll().left(900);
     const Case cases[] = {
@@ -112,7 +118,7 @@ TEST_F(ProductImportTest, BadFilesAreRefusedWithAClearMessage) {
     }
     EXPECT_TRUE(refusal(path("missing.xls")).contains("不存在"));
     // Saved by LibreOffice with an opening password.
-    const QString locked = refusal(kFixtures + "locked.xls");
+    const QString locked = refusal(fixture("locked.xls"));
     EXPECT_TRUE(locked.contains("密码")) << locked.toStdString();
 }
 
@@ -122,9 +128,60 @@ TEST_F(ProductImportTest, HugeSheetsAreRefusedBeforeLoading) {
     const QString message = refusal(write("huge.csv", csv));
     EXPECT_TRUE(message.contains("100000")) << message.toStdString();
     // The same limit for workbooks, read with a small one.
-    EXPECT_THROW(ReadSheet(kFixtures + "specs.xlsx", "规格表", 3), AppError);
-    EXPECT_THROW(ReadSheet(kFixtures + "specs.xls", "规格表", 3), AppError);
-    EXPECT_NO_THROW(ReadSheet(kFixtures + "specs.xls", "规格表", 6));
+    EXPECT_THROW(ReadSheet(fixture("specs.xlsx"), "规格表", 3), AppError);
+    EXPECT_THROW(ReadSheet(fixture("specs.xls"), "规格表", 3), AppError);
+    EXPECT_NO_THROW(ReadSheet(fixture("specs.xls"), "规格表", 6));
+}
+
+// The seed corpora of the fuzz targets, read as the targets read them: every input reads or is
+// refused with a message. Among them are inputs that once made the readers fail.
+TEST_F(ProductImportTest, FuzzSeedsReadOrAreRefused) {
+    int seeds = 0;
+    for (const QString format : {"xls", "xlsx", "csv"}) {
+        for (QDirIterator it(kFixtures + "fuzz-" + format, QDir::Files); it.hasNext(); ++seeds) {
+            const QString seed = it.next();
+            QFile f(seed);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString input = path("input." + format);
+            ASSERT_TRUE(SheetFuzz::WriteInput(input, f.readAll()));
+            SCOPED_TRACE(seed.toStdString());
+            SheetFuzz::ReadAll(input);
+        }
+    }
+    EXPECT_GE(seeds, 11);
+    // FreeXL read past a buffer of its own while opening this one; it reaches the library only in
+    // the helper process and comes back as a damaged file.
+    const QString crafted = refusal(fixture("freexl-stack-oob.xls"));
+    EXPECT_TRUE(crafted.contains("损坏")) << crafted.toStdString();
+}
+
+TEST_F(ProductImportTest, WorkFollowsTheCellsPresentNotTheWidestAddress) {
+    // 5,000 rows with one cell each, in the last column (XFD): a column, not 16,384.
+    const SheetRows wide = ReadSheet(fixture("wide-5000.xlsx"), "S");
+    ASSERT_EQ(wide.size(), 5000u);
+    for (const QStringList& row : wide) ASSERT_EQ(row, QStringList{"1"});
+    // Columns that hold no data are left out, in every format; the order of the rest stays.
+    auto sheetOf = [this](const QByteArray& cells) {
+        const QString file = path("s.xlsx");
+        EXPECT_TRUE(SheetFuzz::WriteXlsx(file, "<worksheet><sheetData>" + cells + "</sheetData></worksheet>"));
+        return ReadSheet(file, "S");
+    };
+    EXPECT_EQ(sheetOf("<row r=\"2\"><c r=\"C2\" t=\"inlineStr\"><is><t>电缆</t></is></c><c r=\"AB2\"><v>3</v></c>"
+                      "<c r=\"E2\" s=\"1\"/></row><row r=\"3\"><c r=\"XFD3\"><v>4</v></c></row>"),
+              SheetRows({{}, {"电缆", "3"}, {"", "", "4"}}));
+    // More columns of data than any product sheet has: refused with a message.
+    auto columns = [](int n) -> QByteArray {
+        QByteArray row = "<row>";
+        for (int c = 0; c < n; ++c) row += "<c><v>" + QByteArray::number(c) + "</v></c>";
+        return row + "</row>";
+    };
+    EXPECT_EQ(sheetOf(columns(kMaxImportColumns))[0].size(), kMaxImportColumns);
+    try {
+        sheetOf(columns(kMaxImportColumns + 1));
+        ADD_FAILURE() << "a sheet wider than 256 columns of data was read";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains("256 列")) << e.message().toStdString();
+    }
 }
 
 TEST_F(ProductImportTest, TidyingRowsAndColumns) {

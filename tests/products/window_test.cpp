@@ -341,7 +341,7 @@ TEST_F(ProductWindowTest, ImportDialogLoadsChecksAndInserts) {
     msgs.fileNames = {QStringLiteral(COSALE_FIXTURES "/products/specs.XLSX.xls")}; // missing: refused clearly
     dlg.sbselectexcelClick();
     EXPECT_TRUE(msgs.lastText().contains("不存在"));
-    msgs.fileNames = {QStringLiteral(COSALE_FIXTURES "/products/specs.xls")};
+    msgs.fileNames = {QStringLiteral(COSALE_FIXTURES "/products/fuzz-xls/specs.xls")};
     dlg.sbselectexcelClick();
     EXPECT_EQ(dlg.cbsheetname->count(), 2);
     dlg.btnImportToAdvGridClick();

@@ -448,10 +448,12 @@ void TfrmMain::addChild(QWidget* window) {
     QMdiSubWindow* sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
-    // A child that closes itself takes its frame with it.
-    QPointer<QMdiSubWindow> guard(sub);
+    // A child that closes itself takes its frame with it. When the frame is the one being deleted
+    // (it deletes its child on the way), it is no frame any more and must not be touched: the
+    // guard holds a plain QObject so that nothing is cast to a type the object has left.
+    QPointer<QObject> guard(sub);
     connect(window, &QObject::destroyed, this, [guard] {
-        if (guard) guard->close();
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(guard.data())) frame->close();
     });
     // A window that chose its size keeps it; the others get most of the frame, as a clerk
     // working a list wants.
