@@ -11,6 +11,8 @@
 #include "partners/ui/frmassistant.h"
 #include "products/ui/frmbom.h"
 #include "products/ui/frmproduct.h"
+#include "stock/ui/frmquerystock.h"
+#include "stock/ui/frmstockreport.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -315,8 +317,10 @@ void TfrmMain::wireWindows() {
     wireChild(ncable, m_knowledge);
     wireChild(nproduct, m_product);
     wireChild(nbom, m_bom);
+    wireChild(btnstockquery, m_querystock);
+    wireChild(openStockReport, m_stockreport);
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({btnstockquery, openInStock, openOutStock, openStockBills, openStockReport, openQuote,
+    disable({openInStock, openOutStock, openStockBills, openQuote,
              openSaleBill, openReceivables, openSaleBills, openSaleReport});
 }
 

@@ -124,4 +124,6 @@ private:
     QPointer<class TfrmKnowledge> m_knowledge;
     QPointer<class TfrmProduct> m_product;
     QPointer<class TfrmBOM> m_bom;
+    QPointer<class Tfrmquerystock> m_querystock;
+    QPointer<class TfrmStockReport> m_stockreport;
 };
