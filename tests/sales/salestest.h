@@ -14,6 +14,10 @@
 
 #include <QDate>
 #include <memory>
+#include <ostream>
+
+// Failures show texts, not bytes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct TestLine {
     QString model;
