@@ -33,6 +33,20 @@ void pump() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// When COSALE_SHOTS names a folder (and the tests run on a real display, e.g. Xvfb), the screen is
+// saved there with `import -window root`, for looking at the windows by eye.
+void Look(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("COSALE_SHOTS");
+    if (dir.isEmpty()) return;
+    w->raise();
+    w->activateWindow();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(25);
+    }
+    QProcess::execute("import", {"-window", "root", dir + "/" + name + ".png"});
+}
+
 class NoPreview : public PrintUi {
 public:
     int previews = 0;
@@ -70,6 +84,7 @@ protected:
             auto* dlg = static_cast<TfrmImportLines*>(d);
             dlg->show();
             for (int r : rows) dlg->advgrid->grid()->setCheckBox(ImportCheck, r, true, true);
+            Look(dlg, QString("import-%1").arg(rows.size()));
             dlg->spImport->click();
             return dlg->result();
         });
@@ -134,6 +149,7 @@ TEST_F(SaleBillWindowTest, QuoteLinesBroughtInSavedDeletedAndPrinted) {
     ASSERT_TRUE(w->model().cellEdited(w->model().col("FQty"), 1, "60").accepted);
     ASSERT_TRUE(w->model().cellEdited(w->model().col("FQty"), 2, "200").accepted);
     EXPECT_EQ(w->pamount->text(), "5550.00");
+    Look(w, "salebill-broughtin");
     QTest::keyClick(w->edmemo, Qt::Key_F3);
     EXPECT_EQ(w->windowTitle(), " 销售(送货)单 - 编辑");
     EXPECT_EQ(delivered(quote), QList<double>({60, 200, 0}));
@@ -173,6 +189,7 @@ TEST_F(SaleBillWindowTest, QuoteLinesBroughtInSavedDeletedAndPrinted) {
     EXPECT_EQ(rows->cell(5, 1), "260.00");
     EXPECT_EQ(rows->cell(6, 1), "5550.00");
     EXPECT_EQ(rows->cell(2, 2), "XS0002");
+    Look(list, "list");
     list->advgrid->setCurrentCell(2, 1);
     msgs.answers << false;
     list->sbdelete->click();

@@ -258,6 +258,16 @@ void DocumentWindow::addFooter(const QString& label, const QString& field, QWidg
     bindHeader(field, control);
 }
 
+void DocumentWindow::addPeopleFooter(FreshComboBox*& zhidan, FreshComboBox*& jingshou, FreshComboBox*& yewuyuan) {
+    zhidan = DocumentCombo(this, "edzhidan");
+    jingshou = DocumentCombo(this, "edjingshou");
+    yewuyuan = DocumentCombo(this, "edyewuyuan");
+    addFooter(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), zhidan);
+    addFooter(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), jingshou);
+    addFooter(QStringLiteral("业务员:"), QStringLiteral("fyewuyuan"), yewuyuan);
+    m_footerBar->addStretch();
+}
+
 QWidget* DocumentWindow::commitControl() const { return headerControl(QStringLiteral("fcs")); }
 
 void DocumentWindow::showEvent(QShowEvent* event) {

@@ -101,6 +101,8 @@ protected:
     void addHeader(int row, int col, const QString& label, const QString& field, QWidget* control, int span = 1);
     // A label and a control in the footer bar (制单人 ...), bound to a header field.
     void addFooter(const QString& label, const QString& field, QWidget* control);
+    // 制单人 经手人 业务员 in the footer, offered from the values stored before.
+    void addPeopleFooter(FreshComboBox*& zhidan, FreshComboBox*& jingshou, FreshComboBox*& yewuyuan);
     // Reads the header controls into the model (before an operation that works on the model's header).
     void collectHeader();
 

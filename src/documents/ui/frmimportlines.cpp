@@ -63,11 +63,7 @@ TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : 
     bar->addWidget(new QLabel(QStringLiteral("客户名称:"), this));
     bar->addWidget(edcs);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dtpfrom);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(dtpend);
-    bar->addWidget(spb);
+    AddPeriodControls(bar, dtpfrom, dtpend, spb);
     bar->addStretch();
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);

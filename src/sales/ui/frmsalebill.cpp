@@ -37,13 +37,7 @@ TfrmSaleBill::TfrmSaleBill(QWidget* parent) : DocumentWindow(SaleBillKind(), par
     // The addresses offered are the customer's as the box shows it now, not as last saved.
     edaddress->source = [this] { return CustomerAddresses(frmData(), TrimInput(edcs->currentText())); };
 
-    edzhidan = DocumentCombo(this, "edzhidan");
-    edjingshou = DocumentCombo(this, "edjingshou");
-    edyewuyuan = DocumentCombo(this, "edyewuyuan");
-    addFooter(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), edzhidan);
-    addFooter(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), edjingshou);
-    addFooter(QStringLiteral("业务员:"), QStringLiteral("fyewuyuan"), edyewuyuan);
-    footerBar()->addStretch();
+    addPeopleFooter(edzhidan, edjingshou, edyewuyuan);
 
     spImport = FlatButton(this, QStringLiteral("spImport"), QStringLiteral("引入"), QStringLiteral("从报价单引入"),
                           int(QStyle::SP_ArrowDown));

@@ -64,11 +64,7 @@ Tfrmsalebillmanagement::Tfrmsalebillmanagement(QWidget* parent) : QWidget(parent
     bar->addWidget(new QLabel(QStringLiteral("客户名称:"), this));
     bar->addWidget(edcs);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dtpfrom);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(dtpto);
-    bar->addWidget(spkuaijie);
+    AddPeriodControls(bar, dtpfrom, dtpto, spkuaijie);
     bar->addWidget(sbsearch);
     bar->addSpacing(12);
     for (QRadioButton* r : {rbquote, rboutstock, rbshoukuan}) bar->addWidget(r);

@@ -36,13 +36,7 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget* parent) : DocumentWindow(QuoteKind(), pare
     addHeader(2, 1, QStringLiteral("发票号:"), QStringLiteral("fchepai"), edchepai);
     addHeader(2, 2, QStringLiteral("竞争对手:"), QStringLiteral("FChallenge"), edchallange);
 
-    edzhidan = DocumentCombo(this, "edzhidan");
-    edjingshou = DocumentCombo(this, "edjingshou");
-    edyewuyuan = DocumentCombo(this, "edyewuyuan");
-    addFooter(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), edzhidan);
-    addFooter(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), edjingshou);
-    addFooter(QStringLiteral("业务员:"), QStringLiteral("fyewuyuan"), edyewuyuan);
-    footerBar()->addStretch();
+    addPeopleFooter(edzhidan, edjingshou, edyewuyuan);
 
     sprecalc = FlatButton(this, QStringLiteral("sprecalc"), QStringLiteral("重算"), QStringLiteral("重新计算结构成本"),
                           int(QStyle::SP_BrowserReload));
