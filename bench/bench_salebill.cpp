@@ -39,7 +39,7 @@ void fillQuotes(TfrmData& d, int quotes) {
                                               QStringLiteral("3*%1+1*%2").arg(entry % 400).arg(inter % 97), 1000.0, 35.5,
                                               35500.0, 30.0, outQty})
             q.addBindValue(v);
-        q.exec();
+        MustExec(q);
     };
     for (int i = 0; i < quotes; ++i)
         for (int e = 1; e <= 3; ++e) add(i + 1, e, day(i, quotes), customer(i), i * 3 + e <= 60000 ? 500 : 0);
@@ -63,7 +63,7 @@ void fillSaleBills(TfrmData& d) {
                               QStringLiteral("3*%1+1*%2").arg(line % 400).arg(b % 97), linked ? 500.0 : 100.0 + e, 35.5,
                               (linked ? 500.0 : 100.0 + e) * 35.5, 30.0, linked ? line / 3 + 1 : 0, linked ? line % 3 + 1 : 0})
                 q.addBindValue(v);
-            q.exec();
+            MustExec(q);
         }
 }
 
@@ -95,12 +95,14 @@ Home& empty() {
 
 void BM_SaleBillListOfAYear(benchmark::State& state) {
     Home& h = large();
+    if (!HoldsRows(state, h.data, QStringLiteral("cqsalebill"), qint64(kBills) * 10)) return;
     SideBySide(state, h.data, h.dbFile(), SalesDocumentListSpec(SalesDocumentType::SaleBill, h.data, h.paras, kFrom, kTo, QString()),
                true);
 }
 
 void BM_QuoteImportListOfAYear(benchmark::State& state) {
     Home& h = large();
+    if (!HoldsRows(state, h.data, QStringLiteral("cqsalequote"), qint64(kQuotes) * 3)) return;
     const ListSpec spec = ImportListSpec(QuoteImportSource(), h.paras, kFrom, kTo, QString());
     SideBySide(state, h.data, h.dbFile(), spec, false, [&](GridModel& grid) { FillImportList(grid, spec, h.data); });
 }
@@ -127,6 +129,7 @@ double timedSave(Home& h) {
 }
 
 void BM_Save200BroughtInLines(benchmark::State& state) {
+    if (!HoldsRows(state, large().data, QStringLiteral("cqsalebill"), qint64(kBills) * 10)) return;
     std::vector<double> onLarge, onEmpty;
     for (auto _ : state) {
         const double l = timedSave(large()), e = timedSave(empty());
