@@ -16,6 +16,9 @@
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
+#include "sales/salebillkind.h"
+#include "sales/ui/frmsalebill.h"
+#include "sales/ui/frmsalebillmanagement.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -342,11 +345,14 @@ void TfrmMain::wireWindows() {
     wireChild(btnstockquery, m_querystock);
     wireChild(openStockReport, m_stockreport);
     wireChild(openQuote, m_quote);
+    wireChild(openSaleBill, m_salebill);
+    wireChild(openSaleBills, m_salebills);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
+    RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openSaleBill, openReceivables, openSaleBills, openSaleReport});
+    disable({openInStock, openOutStock, openStockBills, openReceivables, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {
