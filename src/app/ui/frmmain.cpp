@@ -11,6 +11,9 @@
 #include "partners/ui/frmassistant.h"
 #include "products/ui/frmbom.h"
 #include "products/ui/frmproduct.h"
+#include "documents/ui/opendocument.h"
+#include "stock/stockbillkind.h"
+#include "stock/ui/frmstockbill.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -315,8 +318,12 @@ void TfrmMain::wireWindows() {
     wireChild(ncable, m_knowledge);
     wireChild(nproduct, m_product);
     wireChild(nbom, m_bom);
+    wireChild(openInStock, m_inStock);
+    wireChild(openOutStock, m_outStock);
+    RegisterDocumentWindow(InStockBillKind(), [](QWidget* p) { return new TfrmInStockBill(p); });
+    RegisterDocumentWindow(OutStockBillKind(), [](QWidget* p) { return new TfrmOutStockBill(p); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({btnstockquery, openInStock, openOutStock, openStockBills, openStockReport, openQuote,
+    disable({btnstockquery, openStockBills, openStockReport, openQuote,
              openSaleBill, openReceivables, openSaleBills, openSaleReport});
 }
 

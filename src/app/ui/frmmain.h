@@ -124,4 +124,6 @@ private:
     QPointer<class TfrmKnowledge> m_knowledge;
     QPointer<class TfrmProduct> m_product;
     QPointer<class TfrmBOM> m_bom;
+    QPointer<class TfrmInStockBill> m_inStock;
+    QPointer<class TfrmOutStockBill> m_outStock;
 };
