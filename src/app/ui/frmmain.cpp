@@ -13,7 +13,9 @@
 #include "products/ui/frmproduct.h"
 #include "documents/ui/opendocument.h"
 #include "stock/stockbillkind.h"
+#include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockbill.h"
+#include "stock/ui/frmstockreport.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -318,12 +320,14 @@ void TfrmMain::wireWindows() {
     wireChild(ncable, m_knowledge);
     wireChild(nproduct, m_product);
     wireChild(nbom, m_bom);
+    wireChild(btnstockquery, m_querystock);
+    wireChild(openStockReport, m_stockreport);
     wireChild(openInStock, m_inStock);
     wireChild(openOutStock, m_outStock);
     RegisterDocumentWindow(InStockBillKind(), [](QWidget* p) { return new TfrmInStockBill(p); });
     RegisterDocumentWindow(OutStockBillKind(), [](QWidget* p) { return new TfrmOutStockBill(p); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({btnstockquery, openStockBills, openStockReport, openQuote,
+    disable({openStockBills, openQuote,
              openSaleBill, openReceivables, openSaleBills, openSaleReport});
 }
 

@@ -124,6 +124,8 @@ private:
     QPointer<class TfrmKnowledge> m_knowledge;
     QPointer<class TfrmProduct> m_product;
     QPointer<class TfrmBOM> m_bom;
+    QPointer<class Tfrmquerystock> m_querystock;
+    QPointer<class TfrmStockReport> m_stockreport;
     QPointer<class TfrmInStockBill> m_inStock;
     QPointer<class TfrmOutStockBill> m_outStock;
 };
