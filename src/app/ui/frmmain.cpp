@@ -15,6 +15,7 @@
 #include "stock/stockbillkind.h"
 #include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockbill.h"
+#include "stock/ui/frmstockbillmanagement.h"
 #include "stock/ui/frmstockreport.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
@@ -324,10 +325,11 @@ void TfrmMain::wireWindows() {
     wireChild(openStockReport, m_stockreport);
     wireChild(openInStock, m_inStock);
     wireChild(openOutStock, m_outStock);
+    wireChild(openStockBills, m_stockBills);
     RegisterDocumentWindow(InStockBillKind(), [](QWidget* p) { return new TfrmInStockBill(p); });
     RegisterDocumentWindow(OutStockBillKind(), [](QWidget* p) { return new TfrmOutStockBill(p); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openStockBills, openQuote,
+    disable({openQuote,
              openSaleBill, openReceivables, openSaleBills, openSaleReport});
 }
 

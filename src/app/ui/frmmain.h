@@ -128,4 +128,5 @@ private:
     QPointer<class TfrmStockReport> m_stockreport;
     QPointer<class TfrmInStockBill> m_inStock;
     QPointer<class TfrmOutStockBill> m_outStock;
+    QPointer<class Tfrmstockbillmanagement> m_stockBills;
 };
