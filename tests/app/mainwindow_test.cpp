@@ -148,15 +148,18 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_EQ(button("blinker")->text(), QStringLiteral("  联  系  人"));
     EXPECT_EQ(button("bstock")->toolTip(), QStringLiteral("设置仓库、计量单位等基本资料"));
     // Windows that are not built yet: present, but disabled with their buttons.
-    EXPECT_FALSE(action("openInStock")->isEnabled());
-    EXPECT_FALSE(button("AdvToolButton1")->isEnabled());
+    EXPECT_FALSE(action("openReceivables")->isEnabled());
+    EXPECT_FALSE(button("bhuikuan")->isEnabled());
     EXPECT_TRUE(button("bproduct")->isEnabled());
-    // Wiring a window enables its entry and its navigation button.
-    QPointer<ChildA> a;
-    window->wireChild(window->openQuote, a);
+    for (const char* stock : {"AdvToolButton1", "AdvToolButton2", "AdvToolButton4"}) EXPECT_TRUE(button(stock)->isEnabled()) << stock;
     EXPECT_TRUE(button("bquote")->isEnabled());
-    button("bquote")->click();
-    button("bquote")->click();
+    // Wiring a window enables its entry and its navigation button.
+    EXPECT_FALSE(button("boutstock")->isEnabled());
+    QPointer<ChildA> a;
+    window->wireChild(window->openSaleBill, a);
+    EXPECT_TRUE(button("boutstock")->isEnabled());
+    button("boutstock")->click();
+    button("boutstock")->click();
     EXPECT_EQ(openCount(), 1);
     // The navigation panel toggles.
     action("btndaohang")->trigger();

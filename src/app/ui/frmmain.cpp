@@ -12,6 +12,8 @@
 #include "products/ui/frmbom.h"
 #include "products/ui/frmproduct.h"
 #include "documents/ui/opendocument.h"
+#include "sales/quotekind.h"
+#include "sales/ui/frmsalequote.h"
 #include "stock/stockbillkind.h"
 #include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockbill.h"
@@ -105,6 +107,7 @@ TfrmMain::TfrmMain(TfrmData& data, TSysParas& paras, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+    SetDocumentHost(nullptr);
     qApp->removeEventFilter(this);
     m_data.close();
 }
@@ -326,11 +329,14 @@ void TfrmMain::wireWindows() {
     wireChild(openInStock, m_inStock);
     wireChild(openOutStock, m_outStock);
     wireChild(openStockBills, m_stockBills);
-    RegisterDocumentWindow(InStockBillKind(), [](QWidget* p) { return new TfrmInStockBill(p); });
-    RegisterDocumentWindow(OutStockBillKind(), [](QWidget* p) { return new TfrmOutStockBill(p); });
+    wireChild(openQuote, m_quote);
+    // Lists and reports open further windows on a given document; they show in this frame.
+    RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
+    RegisterDocumentWindow(InStockBillKind(), [](QWidget* parent) { return new TfrmInStockBill(parent); });
+    RegisterDocumentWindow(OutStockBillKind(), [](QWidget* parent) { return new TfrmOutStockBill(parent); });
+    SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openQuote,
-             openSaleBill, openReceivables, openSaleBills, openSaleReport});
+    disable({openSaleBill, openReceivables, openSaleBills, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {
