@@ -15,6 +15,27 @@ const DocumentLink& SaleStockLink() {
     return link;
 }
 
+DocumentHeaderField KindHeaderField(const char* field, DocumentHeaderField::OnNew onNew,
+                                    std::function<QStringList(const DocumentModel&)> items) {
+    DocumentHeaderField h;
+    h.field = QString::fromLatin1(field);
+    h.onNew = onNew;
+    h.items = std::move(items);
+    return h;
+}
+
+DocumentColumn KindColumn(const char* field, DocumentColumn::Editor editor, GridModel::Align align, DocumentMask mask,
+                          std::function<QStringList(const DocumentModel&, int)> items) {
+    DocumentColumn c;
+    c.field = QString::fromLatin1(field);
+    c.editor = editor;
+    c.align = align;
+    c.mask = mask;
+    c.number = mask != DocumentMask::None;
+    c.items = std::move(items);
+    return c;
+}
+
 DocumentColumns::DocumentColumns(const DocumentKind& kind, const QStringList& settingsFields) {
     // The rules address columns by field; a settings table that lists other fields, or the same
     // ones in another order, would put a price into the quantity. Say which, instead.

@@ -4,6 +4,8 @@
 // DocumentColumn::items or DocumentHeaderField::items. The lists are read when the editor opens,
 // so a name added in another window is there at once. Empty values are left out.
 
+#include "documents/documentkind.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,5 +25,12 @@ std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QStrin
 // Distinct values of a column of the kind's table (line or header).
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field);
 std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field);
+// The product columns every line grid has, in the settings' order: name, model, spec (the lists
+// above), colour, packing, quantity, unit.
+QList<DocumentColumn> ProductLineColumns();
+// What a picked product fills in (line field <- cqproduct field): code, name, model, spec, unit
+// and the factory price.
+QList<QPair<QString, QString>> ProductPickFields();
+
 // Names of the live customers.
 std::function<QStringList(const DocumentModel&)> CustomerList();

@@ -153,65 +153,41 @@ DocumentKind makeQuoteKind() {
     k.templateFile = QStringLiteral("报价单.ept");
 
     using OnNew = DocumentHeaderField::OnNew;
-    const auto field = [](const char* f, OnNew onNew, std::function<QStringList(const DocumentModel&)> items = {}) {
-        DocumentHeaderField h;
-        h.field = QString::fromLatin1(f);
-        h.onNew = onNew;
-        h.items = std::move(items);
-        return h;
-    };
-    k.header = {field("fcs", OnNew::DefaultCustomer, CustomerList()), field("faddress", OnNew::Clear),
-                field("fchepai", OnNew::Clear), field("fcontractno", OnNew::Clear), field("fmemo", OnNew::Clear),
-                field("FDate", OnNew::Today), field("FChallenge", OnNew::Keep), field("FValidDate", OnNew::Today),
-                field("fzhidan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fzhidan"))),
-                field("fjingshou", OnNew::Clear, DistinctHeaderList(QStringLiteral("fjingshou"))),
-                field("fyewuyuan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fyewuyuan")))};
+    k.header = {KindHeaderField("fcs", OnNew::DefaultCustomer, CustomerList()), KindHeaderField("faddress", OnNew::Clear),
+                KindHeaderField("fchepai", OnNew::Clear), KindHeaderField("fcontractno", OnNew::Clear), KindHeaderField("fmemo", OnNew::Clear),
+                KindHeaderField("FDate", OnNew::Today), KindHeaderField("FChallenge", OnNew::Keep), KindHeaderField("FValidDate", OnNew::Today),
+                KindHeaderField("fzhidan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fzhidan"))),
+                KindHeaderField("fjingshou", OnNew::Clear, DistinctHeaderList(QStringLiteral("fjingshou"))),
+                KindHeaderField("fyewuyuan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fyewuyuan")))};
     k.header[5].date = true;
     k.header[7].date = true;
     k.header[7].daysAhead = 7;
     k.required = {{QStringLiteral("fcs"), QStringLiteral("必须输入【客户名称】！")}};
 
-    const auto column = [](const char* f, Editor e, Align a = Align::Default, DocumentMask mask = DocumentMask::None,
-                           std::function<QStringList(const DocumentModel&, int)> items = {}) {
-        DocumentColumn c;
-        c.field = QString::fromLatin1(f);
-        c.editor = e;
-        c.align = a;
-        c.mask = mask;
-        c.number = mask != DocumentMask::None;
-        c.items = std::move(items);
-        return c;
-    };
     k.columns = {
-        column("FInterID", Editor::None),
-        column("FEntryID", Editor::None),
-        column("FBianma", Editor::Text),
-        column("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
-        column("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
-        column("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
-        column("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
-        column("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
-        column("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
-        column("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
-        column("FJGCB", Editor::Number, Align::Right, DocumentMask::Price),
-        column("FGRCB", Editor::Number, Align::Right, DocumentMask::Price),
+        KindColumn("FInterID", Editor::None),
+        KindColumn("FEntryID", Editor::None),
+        KindColumn("FBianma", Editor::Text),
+    };
+    k.columns += ProductLineColumns();
+    k.columns += {
+        KindColumn("FJGCB", Editor::Number, Align::Right, DocumentMask::Price),
+        KindColumn("FGRCB", Editor::Number, Align::Right, DocumentMask::Price),
         // Margins are typed with or without "%": a text editor, checked by the rule.
-        column("FCBMLL", Editor::Text, Align::Right, DocumentMask::Price),
-        column("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
-        column("FBJMLL", Editor::Text, Align::Right, DocumentMask::Price),
-        column("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
-        column("FRL", Editor::Number, Align::Right, DocumentMask::Amount),
-        column("fcompany", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fcompany"))),
-        column("FDescription", Editor::Text),
-        column("FMaterialPrice", Editor::Text),
+        KindColumn("FCBMLL", Editor::Text, Align::Right, DocumentMask::Price),
+        KindColumn("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
+        KindColumn("FBJMLL", Editor::Text, Align::Right, DocumentMask::Price),
+        KindColumn("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
+        KindColumn("FRL", Editor::Number, Align::Right, DocumentMask::Amount),
+        KindColumn("fcompany", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fcompany"))),
+        KindColumn("FDescription", Editor::Text),
+        KindColumn("FMaterialPrice", Editor::Text),
     };
     k.insertOrder = QStringLiteral("FInterID,FEntryID,fbillno,FDate,fcs,fcontractno,faddress,fchepai,fzhidan,fjingshou,"
                                    "fyewuyuan,fmemo,fbianma,Fname,fxinghao,fguige,fqty,funit,fprice,famount,fcolor,fpack,"
                                    "fcompany,fdescription,FValidDate,FJGCB,FGRCB,FCBMLL,FBJMLL,FRL,FChallenge,FMaterialPrice")
                         .split(QLatin1Char(','));
-    k.productFields = {{QStringLiteral("FBianma"), QStringLiteral("FBianma")}, {QStringLiteral("FName"), QStringLiteral("FName")},
-                       {QStringLiteral("FXinghao"), QStringLiteral("FXinghao")}, {QStringLiteral("FGuige"), QStringLiteral("FGuige")},
-                       {QStringLiteral("FUnit"), QStringLiteral("FUnit")}, {QStringLiteral("FPrice"), QStringLiteral("FFactoryPrice")}};
+    k.productFields = ProductPickFields();
     k.profitField = QStringLiteral("FRL");
     k.enterColumns = {QStringLiteral("FName"), QStringLiteral("FXinghao")};
     k.zeroShowsEmpty = true;

@@ -82,70 +82,46 @@ DocumentKind makeSaleBillKind() {
     k.templateFile = QStringLiteral("销售单.ept");
 
     using OnNew = DocumentHeaderField::OnNew;
-    const auto field = [](const char* f, OnNew onNew, std::function<QStringList(const DocumentModel&)> items = {}) {
-        DocumentHeaderField h;
-        h.field = QString::fromLatin1(f);
-        h.onNew = onNew;
-        h.items = std::move(items);
-        return h;
-    };
-    DocumentHeaderField date = field("FDate", OnNew::Today);
+    DocumentHeaderField date = KindHeaderField("FDate", OnNew::Today);
     date.date = true;
     // The invoice state stays as chosen for the next bill: a clerk enters a run of bills alike.
-    k.header = {field("fcs", OnNew::DefaultCustomer, CustomerList()),
-                field("fcontractno", OnNew::Clear, [](const DocumentModel& m) { return QuoteContractNumbers(m.data()); }),
-                field("finvoice", OnNew::Keep, [](const DocumentModel&) { return InvoiceStates(); }),
-                field("faddress", OnNew::Clear, [](const DocumentModel& m) {
+    k.header = {KindHeaderField("fcs", OnNew::DefaultCustomer, CustomerList()),
+                KindHeaderField("fcontractno", OnNew::Clear, [](const DocumentModel& m) { return QuoteContractNumbers(m.data()); }),
+                KindHeaderField("finvoice", OnNew::Keep, [](const DocumentModel&) { return InvoiceStates(); }),
+                KindHeaderField("faddress", OnNew::Clear, [](const DocumentModel& m) {
                     return CustomerAddresses(m.data(), TrimInput(m.header(QStringLiteral("fcs"))));
                 }),
-                field("fchepai", OnNew::Clear),
-                field("fmemo", OnNew::Clear),
+                KindHeaderField("fchepai", OnNew::Clear),
+                KindHeaderField("fmemo", OnNew::Clear),
                 date,
-                field("fzhidan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fzhidan"))),
-                field("fjingshou", OnNew::Clear, DistinctHeaderList(QStringLiteral("fjingshou"))),
-                field("fyewuyuan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fyewuyuan")))};
+                KindHeaderField("fzhidan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fzhidan"))),
+                KindHeaderField("fjingshou", OnNew::Clear, DistinctHeaderList(QStringLiteral("fjingshou"))),
+                KindHeaderField("fyewuyuan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fyewuyuan")))};
     k.required = {{QStringLiteral("fcs"), QStringLiteral("必须输入【客户名称】！")}};
 
-    const auto column = [](const char* f, Editor e, Align a = Align::Default, DocumentMask mask = DocumentMask::None,
-                           std::function<QStringList(const DocumentModel&, int)> items = {}) {
-        DocumentColumn c;
-        c.field = QString::fromLatin1(f);
-        c.editor = e;
-        c.align = a;
-        c.mask = mask;
-        c.number = mask != DocumentMask::None;
-        c.items = std::move(items);
-        return c;
-    };
     // The quote link is stored as numbers (0 for a typed line) but shown as stored.
-    DocumentColumn quoteInter = column("FQuoteInterID", Editor::None), quoteEntry = column("FQuoteEntryID", Editor::None);
+    DocumentColumn quoteInter = KindColumn("FQuoteInterID", Editor::None), quoteEntry = KindColumn("FQuoteEntryID", Editor::None);
     quoteInter.number = quoteEntry.number = true;
     k.columns = {
-        column("FInterID", Editor::None),
-        column("FEntryID", Editor::None),
-        column("FBianma", Editor::Text),
-        column("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
-        column("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
-        column("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
-        column("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
-        column("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
-        column("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
-        column("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
-        column("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
-        column("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
-        column("fcompany", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fcompany"))),
-        column("FDescription", Editor::Text),
+        KindColumn("FInterID", Editor::None),
+        KindColumn("FEntryID", Editor::None),
+        KindColumn("FBianma", Editor::Text),
+    };
+    k.columns += ProductLineColumns();
+    k.columns += {
+        KindColumn("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
+        KindColumn("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
+        KindColumn("fcompany", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fcompany"))),
+        KindColumn("FDescription", Editor::Text),
         quoteInter,
         quoteEntry,
-        column("FGRCB", Editor::Number, Align::Right, DocumentMask::Price),
+        KindColumn("FGRCB", Editor::Number, Align::Right, DocumentMask::Price),
     };
     k.insertOrder = QStringLiteral("FInterID,FEntryID,fbillno,FDate,fcs,fcontractno,faddress,fchepai,fzhidan,fjingshou,"
                                    "fyewuyuan,fmemo,fbianma,Fname,fxinghao,fguige,fqty,funit,fprice,FGRCB,famount,fcolor,"
                                    "fpack,fcompany,fdescription,FQuoteInterID,FQuoteEntryID,finvoice")
                         .split(QLatin1Char(','));
-    k.productFields = {{QStringLiteral("FBianma"), QStringLiteral("FBianma")}, {QStringLiteral("FName"), QStringLiteral("FName")},
-                       {QStringLiteral("FXinghao"), QStringLiteral("FXinghao")}, {QStringLiteral("FGuige"), QStringLiteral("FGuige")},
-                       {QStringLiteral("FUnit"), QStringLiteral("FUnit")}, {QStringLiteral("FPrice"), QStringLiteral("FFactoryPrice")}};
+    k.productFields = ProductPickFields();
     k.enterColumns = {QStringLiteral("FName"), QStringLiteral("FXinghao")};
     k.refersTo = {&QuoteDeliveryLink()};
     k.referredBy = {&SaleStockLink()};

@@ -2,14 +2,14 @@
 
 #include "common/numberformat.h"
 #include "common/textutil.h"
-#include "data/dberror.h"
 #include "data/frmdata.h"
 #include "documents/documentlists.h"
 #include "documents/documentmodel.h"
 #include "documents/documentprint.h"
+#include "documents/pickedlines.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 using Editor = DocumentColumn::Editor;
@@ -88,61 +88,39 @@ DocumentKind makeStockKind(const StockDifferences& d) {
     k.settingsCaption = QStringLiteral("表格设置-") + k.exportTitle;
     k.templateFile = QString::fromUtf8(d.templateFile);
 
-    const auto field = [](const char* f, OnNew onNew, std::function<QStringList(const DocumentModel&)> items = {}) {
-        DocumentHeaderField h;
-        h.field = QString::fromLatin1(f);
-        h.onNew = onNew;
-        h.items = std::move(items);
-        return h;
-    };
     const auto nonEmpty = [](const char* f) {
         const QString sql = QStringLiteral("select distinct %1 from cqstockbill where %1<>'' order by %1").arg(QString::fromLatin1(f));
         return [sql](const DocumentModel& m) { return ListOf(m.data(), sql); };
     };
-    k.header = {field("fstock", OnNew::FirstItem,
+    k.header = {KindHeaderField("fstock", OnNew::FirstItem,
                       [](const DocumentModel& m) { return ListOf(m.data(), QStringLiteral("select FName from cqstock order by FItemID")); }),
-                field("fdepartment", OnNew::Clear, nonEmpty("fdepartment")),
-                field("FDate", OnNew::Today),
-                field("fmemo", OnNew::Clear),
-                field("fzhidan", OnNew::Clear, nonEmpty("fzhidan")),
-                field("fjingshou", OnNew::Clear, nonEmpty("fjingshou"))};
+                KindHeaderField("fdepartment", OnNew::Clear, nonEmpty("fdepartment")),
+                KindHeaderField("FDate", OnNew::Today),
+                KindHeaderField("fmemo", OnNew::Clear),
+                KindHeaderField("fzhidan", OnNew::Clear, nonEmpty("fzhidan")),
+                KindHeaderField("fjingshou", OnNew::Clear, nonEmpty("fjingshou"))};
     k.header[2].date = true;
     k.required = {{QStringLiteral("fstock"), QStringLiteral("必须选择【仓库】！")}};
 
-    const auto column = [](const char* f, Editor e, Align a = Align::Default, DocumentMask mask = DocumentMask::None,
-                           std::function<QStringList(const DocumentModel&, int)> items = {}) {
-        DocumentColumn c;
-        c.field = QString::fromLatin1(f);
-        c.editor = e;
-        c.align = a;
-        c.mask = mask;
-        c.number = mask != DocumentMask::None;
-        c.items = std::move(items);
-        return c;
-    };
     // The links are numbers (an empty one is written 0) that only 引入 sets.
-    const auto link = [&](const char* f) {
-        DocumentColumn c = column(f, Editor::None);
+    const auto link = [](const char* f) {
+        DocumentColumn c = KindColumn(f, Editor::None);
         c.number = true;
         return c;
     };
     k.columns = {
-        column("FInterID", Editor::None),
-        column("FEntryID", Editor::None),
-        column("ftype", Editor::None),
-        column("FBianma", Editor::Text),
-        column("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
-        column("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
-        column("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
-        column("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
-        column("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
-        column("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
-        column("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
-        column("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
-        column("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
-        column("FBatchNo", Editor::Text),
-        column("FStockPlace", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fstockplace"))),
-        column("FDescription", Editor::Text),
+        KindColumn("FInterID", Editor::None),
+        KindColumn("FEntryID", Editor::None),
+        KindColumn("ftype", Editor::None),
+        KindColumn("FBianma", Editor::Text),
+    };
+    k.columns += ProductLineColumns();
+    k.columns += {
+        KindColumn("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
+        KindColumn("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
+        KindColumn("FBatchNo", Editor::Text),
+        KindColumn("FStockPlace", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fstockplace"))),
+        KindColumn("FDescription", Editor::Text),
         link("FSaleInterID"),
         link("FSaleEntryID"),
     };
@@ -156,9 +134,7 @@ DocumentKind makeStockKind(const StockDifferences& d) {
         k.signedFields = {QStringLiteral("FQty"), QStringLiteral("FAmount")};
         k.refersTo = {&SaleStockLink()};
     }
-    k.productFields = {{QStringLiteral("FBianma"), QStringLiteral("FBianma")}, {QStringLiteral("FName"), QStringLiteral("FName")},
-                       {QStringLiteral("FXinghao"), QStringLiteral("FXinghao")}, {QStringLiteral("FGuige"), QStringLiteral("FGuige")},
-                       {QStringLiteral("FUnit"), QStringLiteral("FUnit")}, {QStringLiteral("FPrice"), QStringLiteral("FFactoryPrice")}};
+    k.productFields = ProductPickFields();
     k.enterColumns = {QStringLiteral("FBianma"), QStringLiteral("FName")};
     k.cellRule = stockCellRule;
     k.checks = stockChecks;
@@ -190,53 +166,14 @@ const DocumentKind* StockBillKindOf(TfrmData& data, int interId) {
     return type.toInt() == 2 ? &OutStockBillKind() : &InStockBillKind();
 }
 
-QString ImportSaleLines(DocumentModel& bill, const QList<QPair<int, int>>& saleLines) {
-    TfrmData& data = bill.data();
-    GridModel& lines = bill.lines();
-    lines.setRowCountAll(1);
-    QSqlQuery q(data.database());
-    q.prepare(QStringLiteral("select fbianma,fname,fxinghao,fguige,fcolor,fpack,(fqty-foutqty) as leftqty,funit,fprice,"
-                             "fdescription from cqsalebill where FInterID=? and FEntryID=?"));
+QString ImportSaleLines(DocumentModel& bill, const QList<PickedLine>& saleLines) {
     QStringList skipped;
-    int row = 0;
-    for (const auto& [inter, entry] : saleLines) {
-        q.bindValue(0, inter);
-        q.bindValue(1, entry);
-        if (!q.exec()) throw DbError(q.lastError().databaseText(), q.lastQuery());
-        const bool found = q.next();
-        const double left = found ? q.value(6).toDouble() : 0;
-        if (!found || left <= 0) {
-            // Between picking and bringing in, another window deleted the line or took it out.
-            const QString billNo = TrimInput(fieldText(
-                data.scalar(QStringLiteral("select fbillno from cqsalebill where FInterID=? order by FEntryID"), {inter})));
-            skipped << QStringLiteral("送货单【%1】第%2行：%3")
-                           .arg(billNo.isEmpty() ? QStringLiteral("已删除") : billNo)
-                           .arg(entry)
-                           .arg(found ? QStringLiteral("已全部出仓") : QStringLiteral("已删除"));
-            continue;
-        }
-        lines.appendRow();
-        ++row;
-        const auto set = [&](const char* field, const QString& text) { bill.setCell(QString::fromLatin1(field), row, text); };
-        set("FBianma", fieldText(q.value(0)));
-        set("FName", fieldText(q.value(1)));
-        set("FXinghao", fieldText(q.value(2)));
-        set("FGuige", fieldText(q.value(3)));
-        set("FColor", fieldText(q.value(4)));
-        set("FPack", fieldText(q.value(5)));
-        set("FQty", bill.format(left, DocumentMask::Qty));
-        set("FUnit", fieldText(q.value(7)));
-        const double price = q.value(8).toDouble();
-        set("FPrice", bill.format(price, DocumentMask::Price));
-        set("FAmount", bill.format(left * price, DocumentMask::Amount));
-        set("FDescription", fieldText(q.value(9)));
-        set("FSaleInterID", QString::number(inter));
-        set("FSaleEntryID", QString::number(entry));
-    }
-    // The grid always keeps one line, even when nothing could come in.
-    if (row == 0) lines.appendRow();
-    lines.renumberRows();
-    Q_EMIT bill.totalsChanged();
-    if (skipped.isEmpty()) return QString();
-    return QStringLiteral("以下送货单内容已被删除或已全部出仓，未引入：\n") + skipped.join(QLatin1Char('\n'));
+    const QList<PickedSourceLine> found = ReadPickedLines(bill.data(), QStringLiteral("cqsalebill"), QStringLiteral("送货单"),
+                                                          QStringLiteral("已全部出仓"), saleLines, &skipped);
+    if (found.isEmpty()) return skipped.join(QLatin1Char('\n'));
+    static const QList<QPair<const char*, const char*>> fields = {
+        {"FBianma", "fbianma"}, {"FName", "fname"}, {"FXinghao", "fxinghao"}, {"FGuige", "fguige"},
+        {"FColor", "fcolor"},   {"FPack", "fpack"}, {"FUnit", "funit"},       {"FDescription", "fdescription"}};
+    FillPickedLines(bill, found, fields, QStringLiteral("FSaleInterID"), QStringLiteral("FSaleEntryID"));
+    return skipped.join(QLatin1Char('\n'));
 }

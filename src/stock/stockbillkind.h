@@ -7,10 +7,10 @@
 // absolute. Out-stock lines brought in from a delivery note keep a link to the sale bill line
 // (FSaleInterID, FSaleEntryID), whose FOutQty every save and delete recounts.
 
+#include "documents/importpick.h"
+
 #include <QList>
-#include <QPair>
 #include <QString>
-#include <QStringList>
 
 class DocumentModel;
 class TfrmData;
@@ -22,8 +22,9 @@ const DocumentKind& OutStockBillKind();
 // The kind of a stored stock bill (by its ftype), nullptr when there is no such bill.
 const DocumentKind* StockBillKindOf(TfrmData& data, int interId);
 
-// 引入: the picked sale bill lines (interId, entryId) become the lines of `bill` (its lines so
-// far are replaced, its header stays), each with what is still to be taken out of stock at the
-// sale price and its link. A line deleted meanwhile, or taken out in full meanwhile, is left
-// out; the returned text says which (empty when every line came in).
-QString ImportSaleLines(DocumentModel& bill, const QList<QPair<int, int>>& saleLines);
+// 引入: the picked sale bill lines become the lines of `bill` (its lines so far are replaced, its
+// header stays), each with what is still to be taken out of stock at the sale price and its link.
+// The sale lines are read now, not when they were listed: a line deleted since, now holding
+// another product, or taken out in full meanwhile is left out, and the returned text names it
+// (empty when every line came in). When none is left the bill stays as it was.
+QString ImportSaleLines(DocumentModel& bill, const QList<PickedLine>& saleLines);

@@ -28,7 +28,7 @@ TEST_F(StockLinkTest, ImportFillsRemainingQuantitiesAtTheSalePriceWithLinks) {
     db().exec("update cqsalebill set FOutQty=1.5 where FInterID=1 and FEntryID=2");
     auto out = bill(OutStockBillKind());
     typeLine(*out, 1, "typed", "before", "9", "9");
-    EXPECT_EQ(ImportSaleLines(*out, {{1, 1}, {1, 2}}), "");
+    EXPECT_EQ(ImportSaleLines(*out, picks({{1, 1}, {1, 2}})), "");
     ASSERT_EQ(out->lastRow(), 2);
     EXPECT_EQ(out->cell("FXinghao", 1), "YJV");
     EXPECT_EQ(out->cell("FQty", 1), "3.00");
@@ -50,33 +50,38 @@ TEST_F(StockLinkTest, ImportFillsRemainingQuantitiesAtTheSalePriceWithLinks) {
     expectSameAsFullRecount();
 }
 
-TEST_F(StockLinkTest, LinesDeletedOrTakenOutMeanwhileAreSkippedWithAMessage) {
+TEST_F(StockLinkTest, LinesDeletedChangedOrTakenOutMeanwhileAreSkippedWithAMessage) {
+    const QList<PickedLine> listed = picks({{1, 1}, {1, 2}, {2, 1}});
+    auto out = bill(OutStockBillKind());
+    typeLine(*out, 1, "typed", "before", "9", "9");
+    // Nothing left to bring in: the bill stays as it was.
+    db().exec("update cqsalebill set FOutQty=fqty");
+    EXPECT_FALSE(ImportSaleLines(*out, listed).isEmpty());
+    EXPECT_EQ(out->cell("FXinghao", 1), "typed");
+
+    db().exec("update cqsalebill set FOutQty=0");
     db().exec("delete from cqsalebill where FInterID=1 and FEntryID=2");
     db().exec("update cqsalebill set FOutQty=10 where FInterID=2");
-    auto out = bill(OutStockBillKind());
-    const QString message = ImportSaleLines(*out, {{1, 1}, {1, 2}, {2, 1}, {9, 4}});
-    EXPECT_EQ(message, "以下送货单内容已被删除或已全部出仓，未引入：\n"
-                       "送货单【XS0001】第2行：已删除\n"
-                       "送货单【XS0002】第1行：已全部出仓\n"
-                       "送货单【已删除】第4行：已删除");
+    db().exec("update cqsalebill set fguige='3*120' where FInterID=1 and FEntryID=1");
+    addSaleLine(3, 1, "XS0003", "BV", " 4 ", 6, 2);
+    const QString message = ImportSaleLines(*out, listed + picks({{3, 1}}));
+    EXPECT_EQ(message, "送货单行【XS0001 YJV 3*95+1*50】已被修改为其他产品，未引入。\n"
+                       "送货单行【XS0001 VV 3*4】已被删除，未引入。\n"
+                       "送货单行【XS0002 BV 2.5】已全部出仓，未引入。");
     ASSERT_EQ(out->lastRow(), 1);
-    EXPECT_EQ(out->cell("FXinghao", 1), "YJV");
-
-    auto none = bill(OutStockBillKind());
-    EXPECT_FALSE(ImportSaleLines(*none, {{9, 1}}).isEmpty());
-    EXPECT_EQ(none->lastRow(), 1);
-    EXPECT_EQ(none->cell("FXinghao", 1), "");
+    EXPECT_EQ(out->cell("FXinghao", 1), "BV");
+    EXPECT_EQ(out->cell("FQty", 1), "6.00");
 }
 
 // The recount follows the lines a change touched, and a sale line nothing refers to any more
 // goes back to 0 instead of keeping the old figure.
 TEST_F(StockLinkTest, SaveAndDeleteRecountTheSaleLinesTheyTouch) {
     auto first = bill(OutStockBillKind());
-    ImportSaleLines(*first, {{1, 1}, {1, 2}});
+    ImportSaleLines(*first, picks({{1, 1}, {1, 2}}));
     first->setCell("FQty", 1, "1.00");
     expectSaved(*first);
     auto second = bill(OutStockBillKind());
-    ImportSaleLines(*second, {{1, 1}, {2, 1}});
+    ImportSaleLines(*second, picks({{1, 1}, {2, 1}}));
     expectSaved(*second);
     EXPECT_EQ(second->cell("FQty", 1), "2.00");  // what the first left
     EXPECT_EQ(outQty(1, 1), 3);
@@ -110,7 +115,7 @@ TEST_F(StockLinkTest, SaveAndDeleteRecountTheSaleLinesTheyTouch) {
 // quantities taken out as they were, for a save as for a delete.
 TEST_F(StockLinkTest, AFailingSaveOrDeleteChangesNothing) {
     auto out = bill(OutStockBillKind());
-    ImportSaleLines(*out, {{1, 1}, {1, 2}});
+    ImportSaleLines(*out, picks({{1, 1}, {1, 2}}));
     expectSaved(*out);
     db().exec("create trigger refuse before insert on cqstockbill when new.fbianma='BOOM' begin select raise(abort,'boom'); end");
     const QString before = DumpDatabase(db());

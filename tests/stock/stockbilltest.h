@@ -9,6 +9,7 @@
 #include "stock/stockbillkind.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <memory>
 
 class StockBillTest : public HomeTest {
@@ -46,6 +47,25 @@ protected:
                   "famount,fcolor,fpack,fdescription,FOutQty)values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)",
                   {inter, entry, billNo, date, customer, QString("C" + model), QString("电力电缆"), model, spec, qty,
                    QString("米"), price, qty * price, QString("黑"), QString("木轴"), QString("行%1").arg(entry)});
+    }
+
+    // A sale line as the import dialog lists it (read now).
+    PickedLine pick(int inter, int entry) {
+        QSqlQuery q = db().exec("select fbillno,fxinghao,fguige from cqsalebill where FInterID=? and FEntryID=?", {inter, entry});
+        PickedLine p;
+        p.interId = inter;
+        p.entryId = entry;
+        if (q.next()) {
+            p.billNo = q.value(0).toString();
+            p.model = q.value(1).toString();
+            p.spec = q.value(2).toString();
+        }
+        return p;
+    }
+    QList<PickedLine> picks(std::initializer_list<std::pair<int, int>> lines) {
+        QList<PickedLine> out;
+        for (const auto& [inter, entry] : lines) out << pick(inter, entry);
+        return out;
     }
 
     double outQty(int inter, int entry) {

@@ -6,6 +6,8 @@
 #include "common/gridexport.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
+#include "documents/importlines.h"
+#include "documents/ui/frmimportlines.h"
 #include "documents/ui/opendocument.h"
 #include "print/defaulttemplates.h"
 #include "print/printers.h"
@@ -125,7 +127,7 @@ TEST_F(StockBillWindowTest, OutStockBillPrintsPositiveFiguresAndImportOnAStoredB
     show(w);
     EXPECT_EQ(w.windowTitle(), " 产品出仓单 - 新增");
     EXPECT_EQ(w.edBillNo->text(), "CC0001");
-    ImportSaleLines(w.model(), {{1, 1}});
+    ImportSaleLines(w.model(), picks({{1, 1}}));
     w.model().setCell("FBatchNo", 1, "P01");
     const QString pdf = path("out.pdf");
     messages.fileNames << pdf;
@@ -139,11 +141,47 @@ TEST_F(StockBillWindowTest, OutStockBillPrintsPositiveFiguresAndImportOnAStoredB
     EXPECT_FALSE(pages.contains("-3600")) << pages.toStdString();
 
     // On a stored bill 引入 asks first; No leaves the bill as it is.
+    int dialogs = 0;
+    SetDialogRunner([&](QDialog* d) {
+        ++dialogs;
+        return d->result();
+    });
     messages.answers << false;
     w.spImport->click();
     EXPECT_EQ(messages.lastText(), "您正在编辑单据，引入操作将放弃现有编辑，重新新增一张产品出仓单，继续吗？");
+    EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(w.windowTitle(), " 产品出仓单 - 编辑");
     EXPECT_EQ(w.model().cell("FQty", 1), "30.00");
+    SetDialogRunner(nullptr);
+}
+
+// 引入 through the delivery-note dialog: the picked lines come in with what is left of them.
+TEST_F(StockBillWindowTest, ImportBringsInThePickedDeliveryNoteLines) {
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    addSaleLine(1, 1, "XS0001", "YJV", "3*95+1*50", 100, 120, "甲公司", today);
+    addSaleLine(1, 2, "XS0001", "VV", "3*4", 20, 10, "甲公司", today);
+    db().exec("update cqsalebill set FOutQty=70 where FEntryID=1");
+    TfrmOutStockBill w;
+    show(w);
+    QString caption;
+    SetDialogRunner([&](QDialog* d) {
+        d->show();
+        auto* dialog = static_cast<TfrmImportLines*>(d);
+        caption = dialog->windowTitle();
+        EXPECT_EQ(dialog->advgrid->grid()->cell(ImportLeft, 1), "30.00");
+        dialog->advgrid->grid()->setCheckBox(ImportCheck, 1, true, true);
+        dialog->spImport->click();
+        return d->result();
+    });
+    w.spImport->click();
+    SetDialogRunner(nullptr);
+    EXPECT_EQ(caption, "将送货单内容引入到出仓单，快捷生成出仓单");
+    ASSERT_EQ(w.model().lastRow(), 1);
+    EXPECT_EQ(w.model().cell("FQty", 1), "30.00");
+    EXPECT_EQ(w.pamount->text(), "3600.00");
+    QTest::keyClick(w.edmemo, Qt::Key_F3);
+    EXPECT_EQ(outQty(1, 1), 30) << "counted from the stock lines that take it out";
+    EXPECT_EQ(outQty(1, 2), 0);
 }
 
 TEST_F(StockBillWindowTest, ListSearchesOpensAndDeletesWithTheRecount) {
@@ -153,7 +191,7 @@ TEST_F(StockBillWindowTest, ListSearchesOpensAndDeletesWithTheRecount) {
     typeLine(*in, 1, "YJV", "3*95+1*50", "100", "120");
     expectSaved(*in);
     auto out = bill(OutStockBillKind());
-    ImportSaleLines(*out, {{1, 1}});
+    ImportSaleLines(*out, picks({{1, 1}}));
     expectSaved(*out);
     ASSERT_EQ(outQty(1, 1), 30);
 

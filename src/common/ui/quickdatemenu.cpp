@@ -5,6 +5,27 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+
+QDateEdit* PeriodDateEdit(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QHBoxLayout* PeriodBar(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* quick, QWidget* search) {
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("从"), parent));
+    bar->addWidget(from);
+    bar->addWidget(new QLabel(QStringLiteral("到"), parent));
+    bar->addWidget(to);
+    bar->addWidget(quick);
+    bar->addWidget(search);
+    return bar;
+}
 
 QuickDateMenu::QuickDateMenu(QDateEdit* from, QDateEdit* to, std::function<void()> refresh, QWidget* parent)
     : QMenu(parent), m_from(from), m_to(to), m_refresh(std::move(refresh)) {

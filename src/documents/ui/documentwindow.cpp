@@ -231,6 +231,13 @@ void DocumentWindow::addHeader(int row, int col, const QString& label, const QSt
     bindHeader(field, control);
 }
 
+void DocumentWindow::addFooter(const QString& label, const QString& field, QWidget* control) {
+    m_footerBar->addWidget(new QLabel(label, this));
+    m_footerBar->addWidget(control);
+    m_footerBar->addSpacing(12);
+    bindHeader(field, control);
+}
+
 QWidget* DocumentWindow::commitControl() const { return headerControl(QStringLiteral("fcs")); }
 
 void DocumentWindow::showEvent(QShowEvent* event) {

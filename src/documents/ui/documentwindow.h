@@ -92,6 +92,8 @@ protected:
     void bindHeader(const QString& field, QWidget* control);
     // A label and a control in the header grid at (row, col pair).
     void addHeader(int row, int col, const QString& label, const QString& field, QWidget* control, int span = 1);
+    // A label and a control in the footer bar (made-by, handled-by ...), bound to a header field.
+    void addFooter(const QString& label, const QString& field, QWidget* control);
 
     // The control a focus-moving step (save checks, 选产品) passes through, committing a grid edit.
     virtual QWidget* commitControl() const;

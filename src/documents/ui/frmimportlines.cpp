@@ -22,14 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QToolButton* textButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QStyle::StandardPixmap icon) {
     QToolButton* b = FlatButton(parent, QString::fromLatin1(name), text, hint, int(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -55,8 +47,8 @@ TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : 
     edcs->setEditable(true);
     edcs->setInsertPolicy(QComboBox::NoInsert);
     edcs->setMinimumWidth(180);
-    dtpfrom = dateEdit(this, "dtpfrom");
-    dtpend = dateEdit(this, "dtpend");
+    dtpfrom = PeriodDateEdit(this, "dtpfrom");
+    dtpend = PeriodDateEdit(this, "dtpend");
     spb = textButton(this, "spb", QStringLiteral("快捷日期"), QString(), QStyle::SP_FileDialogDetailedView);
     sprefresh = textButton(this, "sprefresh", QStringLiteral("刷新(&R)"), QStringLiteral("刷新"), QStyle::SP_BrowserReload);
     spImport = textButton(this, "spImport", QStringLiteral("引入(&I)"), source.importHint, QStyle::SP_ArrowDown);

@@ -65,15 +65,9 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget* parent) : DocumentWindow(QuoteKind(), pare
     edzhidan = combo(this, "edzhidan");
     edjingshou = combo(this, "edjingshou");
     edyewuyuan = combo(this, "edyewuyuan");
-    const auto footer = [this](const QString& label, const QString& field, FreshComboBox* box) {
-        footerBar()->addWidget(new QLabel(label, this));
-        footerBar()->addWidget(box);
-        footerBar()->addSpacing(12);
-        bindHeader(field, box);
-    };
-    footer(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), edzhidan);
-    footer(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), edjingshou);
-    footer(QStringLiteral("业务员:"), QStringLiteral("fyewuyuan"), edyewuyuan);
+    addFooter(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), edzhidan);
+    addFooter(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), edjingshou);
+    addFooter(QStringLiteral("业务员:"), QStringLiteral("fyewuyuan"), edyewuyuan);
     footerBar()->addStretch();
 
     sprecalc = FlatButton(this, QStringLiteral("sprecalc"), QStringLiteral("重算"), QStringLiteral("重新计算结构成本"),

@@ -4,6 +4,7 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
 #include "data/sysparas.h"
+#include "documents/ui/frmimportlines.h"
 #include "stock/stockbillkind.h"
 
 #include <QDateEdit>
@@ -47,14 +48,8 @@ TfrmStockBill::TfrmStockBill(const DocumentKind& kind, QWidget* parent) : Docume
 
     edzhidan = combo(this, "edzhidan");
     edjingshou = combo(this, "edjingshou");
-    const auto footer = [this](const QString& label, const QString& field, FreshComboBox* box) {
-        footerBar()->addWidget(new QLabel(label, this));
-        footerBar()->addWidget(box);
-        footerBar()->addSpacing(12);
-        bindHeader(field, box);
-    };
-    footer(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), edzhidan);
-    footer(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), edjingshou);
+    addFooter(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), edzhidan);
+    addFooter(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), edjingshou);
     footerBar()->addStretch();
 }
 
@@ -78,9 +73,8 @@ void TfrmOutStockBill::spImportClick() {
         newBill();
     }
     // A pending grid edit ends before the lines are replaced.
-    eddepartment->setFocus();
-    // TODO(import dialog): pick the sale lines in the delivery-note import dialog.
-    const QList<QPair<int, int>> picked;
+    advgrid->commitEdit();
+    const QList<PickedLine> picked = PickImportLines(SaleImportSource(), this);
     if (picked.isEmpty()) return;
     const QString skipped = ImportSaleLines(model(), picked);
     if (!skipped.isEmpty()) Messages().information(skipped);

@@ -17,23 +17,11 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QDateEdit* makeDate(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setDate(QDate::currentDate());
-    return d;
-}
-} // namespace
 
 Tfrmstockbillmanagement::Tfrmstockbillmanagement(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmstockbillmanagement"));
@@ -47,8 +35,8 @@ Tfrmstockbillmanagement::Tfrmstockbillmanagement(QWidget* parent) : QWidget(pare
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     pResult->setFont(big);
-    dtpfrom = makeDate(this, "dtpfrom");
-    dtpto = makeDate(this, "dtpto");
+    dtpfrom = PeriodDateEdit(this, "dtpfrom");
+    dtpto = PeriodDateEdit(this, "dtpto");
     spkuaijie = FlatButton(this, "spkuaijie", QStringLiteral("快捷日期"), QString(), QStyle::SP_FileDialogDetailedView);
     spkuaijie->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbsearch = FlatButton(this, "sbsearch", QStringLiteral("搜索"), QString(), QStyle::SP_FileDialogContentsView);
@@ -67,13 +55,7 @@ Tfrmstockbillmanagement::Tfrmstockbillmanagement(QWidget* parent) : QWidget(pare
     advgrid->grid()->setEditable(false);
     advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dtpfrom);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(dtpto);
-    bar->addWidget(spkuaijie);
-    bar->addWidget(sbsearch);
+    QHBoxLayout* bar = PeriodBar(this, dtpfrom, dtpto, spkuaijie, sbsearch);
     bar->addSpacing(16);
     bar->addWidget(rbin);
     bar->addWidget(rbout);
@@ -91,7 +73,7 @@ Tfrmstockbillmanagement::Tfrmstockbillmanagement(QWidget* parent) : QWidget(pare
     resize(860, 520);
 
     setProperty("cosaleOwnEnter", true);
-    dtpto->installEventFilter(this);
+    OnEnter(dtpto, [this] { sbsearchClick(); });
     connect(sbsearch, &QToolButton::clicked, this, Guarded([this] { sbsearchClick(); }));
     // Either kind lists its own bills at once.
     for (QRadioButton* rb : {rbin, rbout})
@@ -162,15 +144,4 @@ void Tfrmstockbillmanagement::sbdeleteClick() {
         if (const DocumentKind* stored = StockBillKindOf(frmData(), id)) DeleteDocument(frmData(), *stored, id);
     }
     sbsearchClick();
-}
-
-bool Tfrmstockbillmanagement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dtpto && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            sbsearchClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
