@@ -161,11 +161,11 @@ struct DocumentKind {
     QString priceHistorySql;
 };
 
-// Shorthands for describing a kind: a header field, and a line column whose mask also makes it a
-// number (an empty cell written as 0).
-DocumentHeaderField KindHeaderField(const char* field, DocumentHeaderField::OnNew onNew,
-                                    std::function<QStringList(const DocumentModel&)> items = {});
-DocumentColumn KindColumn(const char* field, DocumentColumn::Editor editor, GridModel::Align align = GridModel::Align::Default,
+// Builders for a kind's description.
+DocumentHeaderField HeaderField(const char* field, DocumentHeaderField::OnNew onNew,
+                                std::function<QStringList(const DocumentModel&)> items = {});
+// A line column; a mask makes it a number column.
+DocumentColumn LineColumn(const char* field, DocumentColumn::Editor editor, GridModel::Align align = GridModel::Align::Default,
                           DocumentMask mask = DocumentMask::None,
                           std::function<QStringList(const DocumentModel&, int)> items = {});
 

@@ -44,28 +44,24 @@ std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QStrin
     };
 }
 
+QStringList CustomerNames(TfrmData& data) {
+    return ListOf(data, QStringLiteral("select distinct FName from picuslink where FParentID<>0 and FHide=0 order by FName"));
+}
+
 std::function<QStringList(const DocumentModel&)> CustomerList() {
-    return [](const DocumentModel& m) {
-        return ListOf(m.data(), QStringLiteral("select distinct FName from picuslink where FParentID<>0 and FHide=0 order by FName"));
-    };
+    return [](const DocumentModel& m) { return CustomerNames(m.data()); };
 }
 
 QList<DocumentColumn> ProductLineColumns() {
     using Editor = DocumentColumn::Editor;
     using Align = GridModel::Align;
     return {
-        KindColumn("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
-        KindColumn("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
-        KindColumn("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
-        KindColumn("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
-        KindColumn("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
-        KindColumn("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
-        KindColumn("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
+        LineColumn("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
+        LineColumn("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
+        LineColumn("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
+        LineColumn("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
+        LineColumn("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
+        LineColumn("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
+        LineColumn("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
     };
-}
-
-QList<QPair<QString, QString>> ProductPickFields() {
-    return {{QStringLiteral("FBianma"), QStringLiteral("FBianma")}, {QStringLiteral("FName"), QStringLiteral("FName")},
-            {QStringLiteral("FXinghao"), QStringLiteral("FXinghao")}, {QStringLiteral("FGuige"), QStringLiteral("FGuige")},
-            {QStringLiteral("FUnit"), QStringLiteral("FUnit")}, {QStringLiteral("FPrice"), QStringLiteral("FFactoryPrice")}};
 }

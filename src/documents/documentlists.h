@@ -28,9 +28,7 @@ std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QStrin
 // The product columns every line grid has, in the settings' order: name, model, spec (the lists
 // above), colour, packing, quantity, unit.
 QList<DocumentColumn> ProductLineColumns();
-// What a picked product fills in (line field <- cqproduct field): code, name, model, spec, unit
-// and the factory price.
-QList<QPair<QString, QString>> ProductPickFields();
 
 // Names of the live customers.
+QStringList CustomerNames(TfrmData& data);
 std::function<QStringList(const DocumentModel&)> CustomerList();

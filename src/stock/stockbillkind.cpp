@@ -7,6 +7,7 @@
 #include "documents/documentmodel.h"
 #include "documents/documentprint.h"
 #include "documents/pickedlines.h"
+#include "sales/saleslines.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -88,39 +89,37 @@ DocumentKind makeStockKind(const StockDifferences& d) {
     k.settingsCaption = QStringLiteral("表格设置-") + k.exportTitle;
     k.templateFile = QString::fromUtf8(d.templateFile);
 
-    const auto nonEmpty = [](const char* f) {
-        const QString sql = QStringLiteral("select distinct %1 from cqstockbill where %1<>'' order by %1").arg(QString::fromLatin1(f));
-        return [sql](const DocumentModel& m) { return ListOf(m.data(), sql); };
+    const auto warehouses = [](const DocumentModel& m) {
+        return ListOf(m.data(), QStringLiteral("select FName from cqstock order by FItemID"));
     };
-    k.header = {KindHeaderField("fstock", OnNew::FirstItem,
-                      [](const DocumentModel& m) { return ListOf(m.data(), QStringLiteral("select FName from cqstock order by FItemID")); }),
-                KindHeaderField("fdepartment", OnNew::Clear, nonEmpty("fdepartment")),
-                KindHeaderField("FDate", OnNew::Today),
-                KindHeaderField("fmemo", OnNew::Clear),
-                KindHeaderField("fzhidan", OnNew::Clear, nonEmpty("fzhidan")),
-                KindHeaderField("fjingshou", OnNew::Clear, nonEmpty("fjingshou"))};
+    k.header = {HeaderField("fstock", OnNew::FirstItem, warehouses),
+                HeaderField("fdepartment", OnNew::Clear, DistinctHeaderList(QStringLiteral("fdepartment"))),
+                HeaderField("FDate", OnNew::Today),
+                HeaderField("fmemo", OnNew::Clear),
+                HeaderField("fzhidan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fzhidan"))),
+                HeaderField("fjingshou", OnNew::Clear, DistinctHeaderList(QStringLiteral("fjingshou")))};
     k.header[2].date = true;
     k.required = {{QStringLiteral("fstock"), QStringLiteral("必须选择【仓库】！")}};
 
     // The links are numbers (an empty one is written 0) that only 引入 sets.
     const auto link = [](const char* f) {
-        DocumentColumn c = KindColumn(f, Editor::None);
+        DocumentColumn c = LineColumn(f, Editor::None);
         c.number = true;
         return c;
     };
     k.columns = {
-        KindColumn("FInterID", Editor::None),
-        KindColumn("FEntryID", Editor::None),
-        KindColumn("ftype", Editor::None),
-        KindColumn("FBianma", Editor::Text),
+        LineColumn("FInterID", Editor::None),
+        LineColumn("FEntryID", Editor::None),
+        LineColumn("ftype", Editor::None),
+        LineColumn("FBianma", Editor::Text),
     };
     k.columns += ProductLineColumns();
     k.columns += {
-        KindColumn("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
-        KindColumn("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
-        KindColumn("FBatchNo", Editor::Text),
-        KindColumn("FStockPlace", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fstockplace"))),
-        KindColumn("FDescription", Editor::Text),
+        LineColumn("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
+        LineColumn("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
+        LineColumn("FBatchNo", Editor::Text),
+        LineColumn("FStockPlace", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fstockplace"))),
+        LineColumn("FDescription", Editor::Text),
         link("FSaleInterID"),
         link("FSaleEntryID"),
     };
@@ -134,7 +133,7 @@ DocumentKind makeStockKind(const StockDifferences& d) {
         k.signedFields = {QStringLiteral("FQty"), QStringLiteral("FAmount")};
         k.refersTo = {&SaleStockLink()};
     }
-    k.productFields = ProductPickFields();
+    k.productFields = SalesProductFields();
     k.enterColumns = {QStringLiteral("FBianma"), QStringLiteral("FName")};
     k.cellRule = stockCellRule;
     k.checks = stockChecks;

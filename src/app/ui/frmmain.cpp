@@ -14,6 +14,9 @@
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
+#include "sales/salebillkind.h"
+#include "sales/ui/frmsalebill.h"
+#include "sales/ui/frmsalebillmanagement.h"
 #include "stock/stockbillkind.h"
 #include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockbill.h"
@@ -330,13 +333,16 @@ void TfrmMain::wireWindows() {
     wireChild(openOutStock, m_outStock);
     wireChild(openStockBills, m_stockBills);
     wireChild(openQuote, m_quote);
+    wireChild(openSaleBill, m_salebill);
+    wireChild(openSaleBills, m_salebills);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
+    RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });
     RegisterDocumentWindow(InStockBillKind(), [](QWidget* parent) { return new TfrmInStockBill(parent); });
     RegisterDocumentWindow(OutStockBillKind(), [](QWidget* parent) { return new TfrmOutStockBill(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openSaleBill, openReceivables, openSaleBills, openSaleReport});
+    disable({openReceivables, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

@@ -130,4 +130,6 @@ private:
     QPointer<class TfrmInStockBill> m_inStock;
     QPointer<class TfrmOutStockBill> m_outStock;
     QPointer<class Tfrmstockbillmanagement> m_stockBills;
+    QPointer<class TfrmSaleBill> m_salebill;
+    QPointer<class Tfrmsalebillmanagement> m_salebills;
 };

@@ -8,25 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-QDateEdit* PeriodDateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QHBoxLayout* PeriodBar(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* quick, QWidget* search) {
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("从"), parent));
-    bar->addWidget(from);
-    bar->addWidget(new QLabel(QStringLiteral("到"), parent));
-    bar->addWidget(to);
-    bar->addWidget(quick);
-    bar->addWidget(search);
-    return bar;
-}
-
 QuickDateMenu::QuickDateMenu(QDateEdit* from, QDateEdit* to, std::function<void()> refresh, QWidget* parent)
     : QMenu(parent), m_from(from), m_to(to), m_refresh(std::move(refresh)) {
     setObjectName(QStringLiteral("pm"));
@@ -54,4 +35,13 @@ QAction* QuickDateMenu::action(QuickRange range) const {
 
 void QuickDateMenu::attachTo(QAbstractButton* button) {
     connect(button, &QAbstractButton::clicked, this, [this] { popup(QCursor::pos()); });
+}
+
+void AddPeriodControls(QHBoxLayout* bar, QDateEdit* from, QDateEdit* to, QAbstractButton* quick) {
+    QWidget* parent = from->parentWidget();
+    bar->addWidget(new QLabel(QStringLiteral("从"), parent));
+    bar->addWidget(from);
+    bar->addWidget(new QLabel(QStringLiteral("到"), parent));
+    bar->addWidget(to);
+    bar->addWidget(quick);
 }

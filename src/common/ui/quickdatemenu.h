@@ -8,13 +8,7 @@
 
 class QAbstractButton;
 class QDateEdit;
-
-// A from or to date box of a list's period: today, yyyy-mm-dd, with a calendar.
-QDateEdit* PeriodDateEdit(QWidget* parent, const char* name);
-
-// The period part of a list's bar: "从" from "到" to, the 快捷日期 button, then the search button.
 class QHBoxLayout;
-QHBoxLayout* PeriodBar(QWidget* parent, QDateEdit* from, QDateEdit* to, QWidget* quick, QWidget* search);
 
 // The "快捷日期" menu of a list: each entry sets the list's from and to dates, then refreshes it.
 class QuickDateMenu : public QMenu {
@@ -37,3 +31,6 @@ private:
     std::function<void()> m_refresh;
     QList<QPair<QuickRange, QAction*>> m_actions;
 };
+
+// The period of a list's search bar: "从" from "到" to, and the 快捷日期 button.
+void AddPeriodControls(QHBoxLayout* bar, QDateEdit* from, QDateEdit* to, QAbstractButton* quick);

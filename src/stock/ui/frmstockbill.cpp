@@ -3,7 +3,6 @@
 #include "common/messages.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
-#include "data/sysparas.h"
 #include "documents/ui/frmimportlines.h"
 #include "stock/stockbillkind.h"
 
@@ -15,28 +14,14 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace {
-FreshComboBox* combo(QWidget* parent, const char* name, bool freeText = true) {
-    auto* c = new FreshComboBox(parent, freeText);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setMinimumWidth(110);
-    return c;
-}
-} // namespace
-
 TfrmStockBill::TfrmStockBill(const DocumentKind& kind, QWidget* parent) : DocumentWindow(kind, parent) {
     // Only a warehouse of the list: stock in a warehouse nobody can pick is stock nobody finds.
-    edstock = combo(this, "edstock", false);
-    eddepartment = combo(this, "eddepartment");
-    edBillNo = new QLineEdit(this);
-    edBillNo->setObjectName(QStringLiteral("edBillNo"));
+    edstock = DocumentCombo(this, "edstock", false);
+    eddepartment = DocumentCombo(this, "eddepartment");
+    edBillNo = DocumentLineEdit(this, "edBillNo");
     edBillNo->setReadOnly(true);
-    eddate = new QDateEdit(this);
-    eddate->setObjectName(QStringLiteral("eddate"));
-    eddate->setCalendarPopup(true);
-    eddate->setDisplayFormat(SysParas().DateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : SysParas().DateFormat);
-    edmemo = new QLineEdit(this);
-    edmemo->setObjectName(QStringLiteral("edmemo"));
+    eddate = DocumentDateEdit(this, "eddate");
+    edmemo = DocumentLineEdit(this, "edmemo");
     addHeader(0, 0, QStringLiteral("仓库:"), QStringLiteral("fstock"), edstock);
     addHeader(0, 1, QStringLiteral("部门:"), QStringLiteral("fdepartment"), eddepartment);
     addHeader(0, 2, QStringLiteral("单号:"), QStringLiteral("fbillno"), edBillNo);
@@ -46,8 +31,8 @@ TfrmStockBill::TfrmStockBill(const DocumentKind& kind, QWidget* parent) : Docume
     headerGrid()->setColumnStretch(3, 2);
     headerGrid()->setColumnStretch(5, 2);
 
-    edzhidan = combo(this, "edzhidan");
-    edjingshou = combo(this, "edjingshou");
+    edzhidan = DocumentCombo(this, "edzhidan");
+    edjingshou = DocumentCombo(this, "edjingshou");
     addFooter(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), edzhidan);
     addFooter(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), edjingshou);
     footerBar()->addStretch();

@@ -11,6 +11,7 @@
 #include "data/sysparas.h"
 #include "documents/documentkind.h"
 #include "documents/documentstore.h"
+#include "documents/ui/documentwindow.h"
 #include "documents/ui/opendocument.h"
 #include "stock/stockbillkind.h"
 #include "stock/stockbilllist.h"
@@ -29,14 +30,9 @@ Tfrmstockbillmanagement::Tfrmstockbillmanagement(QWidget* parent) : QWidget(pare
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(794);
 
-    pResult = new QLabel(QStringLiteral(" 历史单据 - 查找"), this);
-    pResult->setObjectName(QStringLiteral("pResult"));
-    QFont big = pResult->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    pResult->setFont(big);
-    dtpfrom = PeriodDateEdit(this, "dtpfrom");
-    dtpto = PeriodDateEdit(this, "dtpto");
+    pResult = TitlePanel(this, QStringLiteral("pResult"), QStringLiteral(" 历史单据 - 查找"));
+    dtpfrom = DocumentDateEdit(this, "dtpfrom");
+    dtpto = DocumentDateEdit(this, "dtpto");
     spkuaijie = FlatButton(this, "spkuaijie", QStringLiteral("快捷日期"), QString(), QStyle::SP_FileDialogDetailedView);
     spkuaijie->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbsearch = FlatButton(this, "sbsearch", QStringLiteral("搜索"), QString(), QStyle::SP_FileDialogContentsView);
@@ -55,7 +51,9 @@ Tfrmstockbillmanagement::Tfrmstockbillmanagement(QWidget* parent) : QWidget(pare
     advgrid->grid()->setEditable(false);
     advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    QHBoxLayout* bar = PeriodBar(this, dtpfrom, dtpto, spkuaijie, sbsearch);
+    auto* bar = new QHBoxLayout;
+    AddPeriodControls(bar, dtpfrom, dtpto, spkuaijie);
+    bar->addWidget(sbsearch);
     bar->addSpacing(16);
     bar->addWidget(rbin);
     bar->addWidget(rbout);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QTabWidget>
@@ -48,6 +49,15 @@ QWidget* page(QWidget* grid, std::initializer_list<QWidget*> options) {
     for (QWidget* w : options) w->setParent(p);
     return p;
 }
+
+QDateEdit* makeDate(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setDate(QDate::currentDate());
+    return d;
+}
 } // namespace
 
 TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
@@ -56,8 +66,8 @@ TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(794);
 
-    dtpfrom = PeriodDateEdit(this, "dtpfrom");
-    dtpto = PeriodDateEdit(this, "dtpto");
+    dtpfrom = makeDate(this, "dtpfrom");
+    dtpto = makeDate(this, "dtpto");
     spkuaijie = FlatButton(this, "spkuaijie", QStringLiteral("快捷日期"), QString(), QStyle::SP_FileDialogDetailedView);
     spkuaijie->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbsearch = FlatButton(this, "sbsearch", QStringLiteral("生成报表"), QString(), QStyle::SP_BrowserReload);
@@ -66,7 +76,13 @@ TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
     pm = new QuickDateMenu(dtpfrom, dtpto, [this] { sbsearchClick(); }, this);
     pm->attachTo(spkuaijie);
 
-    QHBoxLayout* bar = PeriodBar(this, dtpfrom, dtpto, spkuaijie, sbsearch);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("从"), this));
+    bar->addWidget(dtpfrom);
+    bar->addWidget(new QLabel(QStringLiteral("到"), this));
+    bar->addWidget(dtpto);
+    bar->addWidget(spkuaijie);
+    bar->addWidget(sbsearch);
     bar->addStretch();
     bar->addWidget(sbexcel);
 
@@ -97,7 +113,7 @@ TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
     resize(900, 560);
 
     setProperty("cosaleOwnEnter", true);
-    OnEnter(dtpto, [this] { sbsearchClick(); });
+    dtpto->installEventFilter(this);
     connect(sbsearch, &QToolButton::clicked, this, Guarded([this] { sbsearchClick(); }));
     connect(sbexcel, &QToolButton::clicked, this,
             [this] { ExportGridWithButton(activeGrid(), sbexcel, pc->tabText(pc->currentIndex())); });
@@ -150,4 +166,15 @@ bool TfrmStockReport::sbsearchClick() {
     });
     sbsearch->setEnabled(true);
     return ok;
+}
+
+bool TfrmStockReport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dtpto && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sbsearchClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
