@@ -31,7 +31,7 @@ AmountText ReadCents(const QString& text, qint64* cents) {
     // Fractions of a cent are no money: only zeros may follow the cents.
     for (int d = 2; d < decimals.size(); ++d)
         if (decimals.at(d) != QLatin1Char('0')) return AmountText::Invalid;
-    decimals = (decimals + QStringLiteral("00")).left(2);
+    decimals = QString(decimals + QStringLiteral("00")).left(2);
     const qint64 value = (whole.isEmpty() ? 0 : whole.toLongLong()) * 100 + decimals.toLongLong();
     if (cents) *cents = negative ? -value : value;
     return AmountText::Number;
