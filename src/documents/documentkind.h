@@ -133,6 +133,8 @@ struct DocumentKind {
     QString profitField;  // "" when the kind has no profit column
     // Enter from the last column goes to the next row at the first of these that is shown.
     QStringList enterColumns;
+    // The column titles show the settings' hints (FHint).
+    bool headerHints = false;
     // Numbers that are 0 are shown empty when a document is loaded.
     bool zeroShowsEmpty = false;
 

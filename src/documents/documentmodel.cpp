@@ -69,6 +69,23 @@ void DocumentModel::layOut() {
         if (dc->align != GridModel::Align::Default) m_lines.setColumnAlignment(c, dc->align);
         m_lines.setColumnReadOnly(c, dc->editor == DocumentColumn::Editor::None);
     }
+    if (m_kind.headerHints) {
+        QSqlQuery h = m_data.exec("select FHint from picxGridsetting where ftablename=? and fhide=0 order by findex asc",
+                                  {m_kind.table});
+        for (int c = 1; h.next() && c <= m_cols.count(); ++c) m_lines.setHint(c, 0, fieldText(h.value(0)));
+    }
+}
+
+void DocumentModel::refreshLayout() {
+    if (m_cols.count() == 0) return;
+    GridModel fresh;
+    const QStringList fields = GetGridFieldList(m_kind.table, QStringLiteral("ffieldname"), m_data).split(QLatin1Char(','));
+    QSqlQuery q = m_data.exec("select " + fields.join(QLatin1Char(',')) + " from " + m_kind.table + " where 1=2");
+    FillGridFromQuery(fresh, q, m_kind.table, m_data);
+    for (int c = 1; c <= m_cols.count() && c < fresh.colCount(); ++c) {
+        m_lines.setCell(c, 0, fresh.cell(c, 0));
+        m_lines.setColumnWidth(c, fresh.columnWidth(c));
+    }
 }
 
 void DocumentModel::fillHeaderOnNew() {
@@ -144,7 +161,11 @@ bool DocumentModel::load(const QString& interId) {
         rows.push_back(std::move(row));
     }
     if (first) return false;
+    QStringList hints;
+    for (int c = 0; c < m_lines.colCount(); ++c) hints << m_lines.hint(c, 0);
     m_lines.assignRows(m_lines.colCount(), std::move(rows));
+    for (int c = 0; c < hints.size(); ++c)
+        if (!hints.at(c).isEmpty()) m_lines.setHint(c, 0, hints.at(c));
     m_header = header;
     m_interId = interId;
     Q_EMIT stateChanged();
@@ -353,10 +374,11 @@ DocumentModel::SaveResult DocumentModel::save() {
         if (TrimInput(header(r.field)).isEmpty()) return fail(r.message, r.field);
     const QString billNo = TrimInput(header(QStringLiteral("fbillno")));
     if (billNo.isEmpty()) return fail(QStringLiteral("必须输入【单号】！"), QStringLiteral("fbillno"));
-    const int used = isNew() ? m_data.GetCount(m_kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FBillNo=?"), {billNo})
-                             : m_data.GetCount(m_kind.table, QStringLiteral("FBillNo"),
-                                               QStringLiteral("where FBillNo=? and FInterID<>?"), {billNo, m_interId});
-    if (used > 0) return fail(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fbillno"));
+    // A new document's number is only shown: the save takes a free one afresh, so another window
+    // having used the shown number meanwhile is no reason to refuse.
+    if (!isNew() && m_data.GetCount(m_kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FBillNo=? and FInterID<>?"),
+                                    {billNo, m_interId}) > 0)
+        return fail(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fbillno"));
 
     Plan plan;
     for (int r = 1; r <= lastRow(); ++r)

@@ -46,6 +46,8 @@ public:
 
     // Lays the grid out from the settings of the kind's table (one empty line) and checks them.
     void layOut();
+    // Titles, widths and hints from the settings again (after the settings dialog), lines kept.
+    void refreshLayout();
     // A new document: number "0", two empty lines, the next bill number (not taken), the header
     // fields set as the kind says.
     void newDocument();

@@ -215,6 +215,7 @@ DocumentKind makeQuoteKind() {
     k.profitField = QStringLiteral("FRL");
     k.enterColumns = {QStringLiteral("FName"), QStringLiteral("FXinghao")};
     k.zeroShowsEmpty = true;
+    k.headerHints = true;
     k.referredBy = {&QuoteDeliveryLink()};
     k.cellRule = quoteCellRule;
     k.productAdded = fillCosts;

@@ -11,6 +11,9 @@
 #include "partners/ui/frmassistant.h"
 #include "products/ui/frmbom.h"
 #include "products/ui/frmproduct.h"
+#include "documents/ui/opendocument.h"
+#include "sales/quotekind.h"
+#include "sales/ui/frmsalequote.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -99,6 +102,7 @@ TfrmMain::TfrmMain(TfrmData& data, TSysParas& paras, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+    SetDocumentHost(nullptr);
     qApp->removeEventFilter(this);
     m_data.close();
 }
@@ -315,9 +319,13 @@ void TfrmMain::wireWindows() {
     wireChild(ncable, m_knowledge);
     wireChild(nproduct, m_product);
     wireChild(nbom, m_bom);
-    // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({btnstockquery, openInStock, openOutStock, openStockBills, openStockReport, openQuote,
-             openSaleBill, openReceivables, openSaleBills, openSaleReport});
+    wireChild(openQuote, m_quote);
+    // Lists and reports open further windows on a given document; they show in this frame.
+    RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
+    SetDocumentHost([this](QWidget* window) { addChild(window); });
+    disable({btnstockquery, openInStock, openOutStock, openStockBills, openStockReport, openSaleBill, openReceivables,
+             openSaleBills, openSaleReport});
+    disable({btnstockquery, openInStock, openOutStock, openStockBills, openStockReport, openSaleBill, openReceivables, openSaleBills, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

@@ -124,4 +124,5 @@ private:
     QPointer<class TfrmKnowledge> m_knowledge;
     QPointer<class TfrmProduct> m_product;
     QPointer<class TfrmBOM> m_bom;
+    QPointer<class TfrmSaleQuote> m_quote;
 };
