@@ -6,6 +6,7 @@
 #include "data/sysparas.h"
 #include "data/transaction.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>
@@ -35,6 +36,55 @@ inline void FillStockLines(TfrmData& d, int count) {
         q.addBindValue(30.0);
         q.addBindValue(qty * 30.0);
         q.exec();
+    }
+    tx.commit();
+}
+
+// A firm's stock over five years (2021-2025): 20,000 products, 10 warehouses, 50 lines a product
+// (1,000,000 in all). Each product takes in 18 reels of 1,000 m; the first 16 go out in two halves,
+// so two reels a product stay in stock. A product has a line about every 36 days.
+inline void FillStockYears(TfrmData& d, int products = 20000) {
+    static const char* const names[] = {"电力电缆", "控制电缆", "布电线", "橡套电缆", "架空绝缘电缆"};
+    static const char* const colours[] = {"黑", "红", "黄", "绿", "蓝", "白"};
+    static const char* const packs[] = {"木轴", "铁木轴", "盘"};
+    const QDate start(2021, 1, 1);
+    Transaction tx(d);
+    QSqlQuery q(d.database());
+    q.prepare("insert into cqstockbill(FInterID,FEntryID,ftype,fbillno,FDate,fstock,fbianma,Fname,fxinghao,fguige,"
+              "fqty,funit,fprice,famount,fcolor,fpack,fbatchno,fstockplace)values(?,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    int inter = 0;
+    for (int p = 0; p < products; ++p) {
+        const double price = 10 + p % 50;
+        int line = 0;
+        auto add = [&](int type, int reel, double qty) {
+            ++inter;
+            q.addBindValue(inter);
+            q.addBindValue(type);
+            q.addBindValue(QStringLiteral("%1%2").arg(type == 1 ? "RK" : "CK").arg(inter, 7, 10, QLatin1Char('0')));
+            q.addBindValue(start.addDays(line * 36 + p % 36).toString(QStringLiteral("yyyy-MM-dd")));
+            q.addBindValue(QStringLiteral("仓库%1").arg(p % 10 + 1));
+            q.addBindValue(QStringLiteral("P%1").arg(p + 1));
+            q.addBindValue(QString::fromUtf8(names[p % 5]));
+            q.addBindValue(QStringLiteral("YJV-%1").arg(p % 200));
+            q.addBindValue(QStringLiteral("3*%1+1*%2").arg(p / 200 + 1).arg(p % 7 + 1));
+            q.addBindValue(qty);
+            q.addBindValue(QStringLiteral("米"));
+            q.addBindValue(price);
+            q.addBindValue(qty * price);
+            q.addBindValue(QString::fromUtf8(colours[p % 6]));
+            q.addBindValue(QString::fromUtf8(packs[p % 3]));
+            q.addBindValue(QStringLiteral("P%1").arg(reel + 1, 3, 10, QLatin1Char('0')));
+            q.addBindValue(QStringLiteral("A%1").arg(p % 5 + 1));
+            q.exec();
+            ++line;
+        };
+        for (int reel = 0; reel < 18; ++reel) {
+            add(1, reel, 1000);
+            if (reel < 16) {
+                add(2, reel, -500);
+                add(2, reel, -500);
+            }
+        }
     }
     tx.commit();
 }

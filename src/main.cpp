@@ -13,6 +13,7 @@
 #include "print/defaulttemplates.h"
 #include "print/rendercommand.h"
 #include "print/ui/printwindows.h"
+#include "reports/reportregistry.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -79,6 +80,7 @@ int runWithoutWindow(int argc, char** argv, const CommandLine& c) {
             std::printf("%s\n", QStringLiteral("程序文件夹已就绪: %1").arg(homeOf(c)).toLocal8Bit().constData());
             return 0;
         }
+        if (c.command == QLatin1String("report")) return RunReportCommand(homeOf(c), c.commandArgs);
         if (c.command == QLatin1String("backup") || c.command == QLatin1String("restore")) {
             if (c.commandArgs.size() != 1) return fail(QStringLiteral("用法: cosale [--home 文件夹] %1 文件").arg(c.command));
             const QString file = QDir::current().absoluteFilePath(c.commandArgs.first());

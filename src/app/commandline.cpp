@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "reports/reportregistry.h"
+
 CommandLine CommandLine::parse(const QStringList& args) {
     CommandLine c;
     for (int i = 0; i < args.size(); ++i) {
@@ -49,5 +51,6 @@ QString UsageText() {
         "  backup 文件     把数据库备份到文件（文件已存在时不覆盖）\n"
         "  restore 文件    用备份文件还原数据库（原来的数据另存在 data 文件夹中）\n"
         "  render 模板.ept --csv rq=数据.csv [--var 名称=值]... [--add-space] --pdf 输出.pdf [--pages 文件夹]\n"
-        "                  不开窗口，用模板和数据生成 PDF\n");
+        "                  不开窗口，用模板和数据生成 PDF\n") +
+           ReportUsage();
 }

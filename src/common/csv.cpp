@@ -48,3 +48,18 @@ QList<QStringList> ParseCsv(const QString& text, bool keepBlankLines) {
     }
     return rows;
 }
+
+QString CsvLine(const QStringList& fields) {
+    QString line;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i) line += QLatin1Char(',');
+        QString f = fields[i];
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n')) ||
+            f.contains(QLatin1Char('\r'))) {
+            f.replace(QLatin1String("\""), QLatin1String("\"\""));
+            f = QLatin1Char('"') + f + QLatin1Char('"');
+        }
+        line += f;
+    }
+    return line;
+}

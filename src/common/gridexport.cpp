@@ -1,6 +1,7 @@
 #include "common/gridexport.h"
 
 #include "common/gridmodel.h"
+#include "common/csv.h"
 #include "common/messages.h"
 #include "common/textutil.h"
 #include "common/xlswriter.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRect>
+#include <QSaveFile>
 #include <QUrl>
 #include <xlsxwriter.h>
 
@@ -61,27 +64,78 @@ QString ExportFileName(const QString& chosen) {
     return name + QStringLiteral(".XLS");
 }
 
+namespace {
+// The title rows of an export over the shown columns: one, or two when the grid has title groups
+// (a group's caption merged over its columns, the other titles merged over both rows). Merges are
+// (shown column, row, columns, rows).
+struct ExportTitle {
+    QList<QStringList> rows;
+    QList<QRect> merges;
+};
+
+ExportTitle exportTitle(const GridModel& grid, const QList<int>& cols) {
+    ExportTitle t;
+    if (grid.titleGroups().isEmpty()) {
+        QStringList row;
+        for (int c : cols) row << grid.cell(c, 0);
+        t.rows << row;
+        return t;
+    }
+    QStringList top, bottom;
+    for (int i = 0; i < cols.size(); ++i) {
+        const GridModel::TitleGroup* g = grid.titleGroupOf(cols[i]);
+        if (!g) {
+            top << grid.cell(cols[i], 0);
+            bottom << QString();
+            t.merges << QRect(i, 0, 1, 2);
+            continue;
+        }
+        top << g->caption;
+        bottom << grid.cell(cols[i], 0);
+        const bool continues = i > 0 && grid.titleGroupOf(cols[i - 1]) == g;
+        if (continues) t.merges.last().setWidth(t.merges.last().width() + 1);
+        else t.merges << QRect(i, 0, 1, 1);
+    }
+    t.rows << top << bottom;
+    // A group over a single shown column needs no merge.
+    t.merges.removeIf([](const QRect& r) { return r.width() == 1 && r.height() == 1; });
+    return t;
+}
+
+// A cell's background as a sheet can show it: a gradient becomes the colour half way.
+QColor exportFill(const GridModel& grid, int col, int row) {
+    const QColor c = grid.color(col, row);
+    const QColor end = grid.gradientEnd(col, row);
+    if (!c.isValid() || !end.isValid()) return c;
+    return QColor((c.red() + end.red()) / 2, (c.green() + end.green()) / 2, (c.blue() + end.blue()) / 2);
+}
+} // namespace
+
 void WriteGridXls(const GridModel& grid, const QString& fileName, const QString& sheetName) {
     const QList<int> cols = shownColumns(grid);
+    const ExportTitle title = exportTitle(grid, cols);
+    const int titleRows = int(title.rows.size());
     XlsWriter w;
     // A sheet of this format ends at 65,536 rows: longer grids continue on further sheets, each
-    // with the title row again.
-    const int rowsPerSheet = XlsWriter::kMaxRows - 1;
+    // with the title rows again.
+    const int rowsPerSheet = XlsWriter::kMaxRows - titleRows;
     const int dataRows = grid.rowCountAll() - 1;
     const int sheets = std::max(1, (dataRows + rowsPerSheet - 1) / rowsPerSheet);
     for (int s = 0; s < sheets; ++s) {
         w.addSheet(s == 0 ? sheetName : XlsWriter::sheetName(sheetName).left(26) + QStringLiteral("(%1)").arg(s + 1));
         for (int i = 0; i < cols.size(); ++i) w.setColumnWidth(i, grid.columnWidth(cols[i]));
-        for (int i = 0; i < cols.size() && i < XlsWriter::kMaxCols; ++i)
-            w.writeString(0, i, grid.cell(cols[i], 0), XlsWriter::Look{XlsWriter::Align::Center, true, kTitleFill});
+        for (int t = 0; t < titleRows; ++t)
+            for (int i = 0; i < cols.size() && i < XlsWriter::kMaxCols; ++i)
+                w.writeString(t, i, title.rows[t][i], XlsWriter::Look{XlsWriter::Align::Center, true, kTitleFill});
+        for (const QRect& m : title.merges) w.mergeCells(m.y(), m.y() + m.height() - 1, m.x(), m.x() + m.width() - 1);
         const int first = 1 + s * rowsPerSheet;
         const int last = std::min(dataRows, first + rowsPerSheet - 1);
         for (int r = first; r <= last; ++r) {
-            const int out = r - first + 1;
+            const int out = r - first + titleRows;
             for (int i = 0; i < cols.size() && i < XlsWriter::kMaxCols; ++i) {
                 const int c = cols[i];
                 const XlsWriter::Align align = c == 0 ? XlsWriter::Align::Center : xlsAlign(grid.alignment(c, r));
-                w.writeString(out, i, grid.cell(c, r), XlsWriter::Look{align, false, grid.color(c, r)});
+                w.writeString(out, i, grid.cell(c, r), XlsWriter::Look{align, false, exportFill(grid, c, r)});
             }
         }
     }
@@ -91,6 +145,8 @@ void WriteGridXls(const GridModel& grid, const QString& fileName, const QString&
 
 void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString& sheetName) {
     const QList<int> cols = shownColumns(grid);
+    const ExportTitle title = exportTitle(grid, cols);
+    const int titleRows = int(title.rows.size());
     // libxlsxwriter writes the file itself: write beside the target and rename into place, so a
     // failure never leaves half a workbook under the real name.
     const QFileInfo target(fileName);
@@ -116,6 +172,7 @@ void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString
         if (lxw_format* f = formats.value(key)) return f;
         lxw_format* f = workbook_add_format(book);
         format_set_border(f, LXW_BORDER_THIN);
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         if (bold) format_set_bold(f);
         switch (a) {
         case GridModel::Align::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
@@ -129,20 +186,35 @@ void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString
     };
     for (int i = 0; i < cols.size(); ++i)
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), grid.columnWidth(cols[i]) / 7.0, nullptr);
-    const int rows = std::min(grid.rowCountAll(), int(LXW_ROW_MAX));
-    for (int r = 0; r < rows; ++r) {
+    auto put = [&](int r, int i, const QString& text, lxw_format* f) {
+        if (text.isEmpty()) {
+            worksheet_write_blank(sheet, lxw_row_t(r), lxw_col_t(i), f);
+            return;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(i), utf8.constData(), f);
+    };
+    lxw_format* titleFormat = formatFor(GridModel::Align::Center, true, kTitleFill);
+    // In constant-memory mode a row is final once a later row is written, and a merge is refused
+    // once its last row is: the first title row, its merges, the merges over both rows, then the
+    // second row.
+    for (int i = 0; i < cols.size(); ++i) put(0, i, title.rows[0][i], titleFormat);
+    for (int pass = 1; pass <= 2; ++pass)
+        for (const QRect& m : title.merges) {
+            if (m.height() != pass) continue;
+            const QByteArray utf8 = title.rows[m.y()][m.x()].toUtf8();
+            worksheet_merge_range(sheet, lxw_row_t(m.y()), lxw_col_t(m.x()), lxw_row_t(m.y() + m.height() - 1),
+                                  lxw_col_t(m.x() + m.width() - 1), utf8.constData(), titleFormat);
+        }
+    for (int t = 1; t < titleRows; ++t)
+        for (int i = 0; i < cols.size(); ++i) put(t, i, title.rows[t][i], titleFormat);
+    const int rows = std::min(grid.rowCountAll() - 1, int(LXW_ROW_MAX) - titleRows);
+    for (int r = 1; r <= rows; ++r) {
         for (int i = 0; i < cols.size(); ++i) {
             const int c = cols[i];
-            const QString text = grid.cell(c, r);
-            lxw_format* f = r == 0   ? formatFor(GridModel::Align::Center, true, kTitleFill)
-                            : c == 0 ? formatFor(GridModel::Align::Center, false, grid.color(c, r))
-                                     : formatFor(grid.alignment(c, r), false, grid.color(c, r));
-            if (text.isEmpty()) {
-                worksheet_write_blank(sheet, lxw_row_t(r), lxw_col_t(i), f);
-                continue;
-            }
-            const QByteArray utf8 = text.toUtf8();
-            worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(i), utf8.constData(), f);
+            lxw_format* f = c == 0 ? formatFor(GridModel::Align::Center, false, exportFill(grid, c, r))
+                                   : formatFor(grid.alignment(c, r), false, exportFill(grid, c, r));
+            put(r - 1 + titleRows, i, grid.cell(c, r), f);
         }
     }
     const lxw_error err = workbook_close(book);
@@ -154,6 +226,33 @@ void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString
         QFile::remove(temp);
         throw AppError(QStringLiteral("无法写入文件 %1。").arg(fileName));
     }
+}
+
+void WriteGridCsv(const GridModel& grid, const QString& fileName) {
+    QList<int> cols = shownColumns(grid);
+    cols.removeAll(0);
+    QStringList titles;
+    for (int c : cols) {
+        const GridModel::TitleGroup* g = grid.titleGroupOf(c);
+        titles << (g ? g->caption + grid.cell(c, 0) : grid.cell(c, 0));
+    }
+    QByteArray out = CsvLine(titles).toUtf8() + '\n';
+    for (int r = 1; r < grid.rowCountAll(); ++r) {
+        QStringList fields;
+        for (int c : cols) fields << grid.cell(c, r);
+        out += CsvLine(fields).toUtf8() + '\n';
+    }
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+        throw AppError(QStringLiteral("无法写入文件 %1：%2").arg(fileName, f.errorString()));
+}
+
+void WriteGridFile(const GridModel& grid, const QString& fileName, const QString& sheetName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("csv")) WriteGridCsv(grid, fileName);
+    else if (suffix == QLatin1String("xlsx")) WriteGridXlsx(grid, fileName, sheetName);
+    else if (suffix == QLatin1String("xls")) WriteGridXls(grid, fileName, sheetName);
+    else throw AppError(QStringLiteral("输出文件 %1 的扩展名必须是 .csv、.xlsx 或 .xls。").arg(fileName));
 }
 
 bool ExportGridToXls(const GridModel& grid, TSAVEGRID& save, QObject* owner) {

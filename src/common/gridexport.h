@@ -26,6 +26,12 @@ QString ExportFileName(const QString& chosen);
 // Writers without questions; they throw AppError with a readable message on failure.
 void WriteGridXls(const GridModel& grid, const QString& fileName, const QString& sheetName);
 void WriteGridXlsx(const GridModel& grid, const QString& fileName, const QString& sheetName);
+// UTF-8 comma-separated text: the titles in the first line (a group caption before each title of
+// its group), then every row below them, the totals row last; the row-number column and hidden
+// columns left out.
+void WriteGridCsv(const GridModel& grid, const QString& fileName);
+// By the file's extension (any case): .csv, .xlsx or .xls; any other is refused.
+void WriteGridFile(const GridModel& grid, const QString& fileName, const QString& sheetName);
 
 // How an exported file is opened; the default asks the desktop and stays silent without a handler.
 // Tests replace it.

@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QLinearGradient>
 
 #include <algorithm>
 
@@ -115,6 +116,7 @@ bool GridModel::isCellEditable(int col, int row) const {
 void GridModel::assignRows(int colCount, std::vector<QStringList>&& texts) {
     beginResetModel();
     m_colCount = std::max(1, colCount);
+    m_titleGroups.clear();
     m_rows.clear();
     m_rows.resize(std::max<size_t>(1, texts.size()));
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -199,13 +201,44 @@ void GridModel::setAlignment(int col, int row, Align align) {
 
 QColor GridModel::color(int col, int row) const {
     const Look* l = look(col, row);
-    return l ? l->color : QColor();
+    if (l && l->color.isValid()) return l->color;
+    if (row >= 1 && row <= lastDataRow() && !m_colColors.isEmpty()) return m_colColors.value(col);
+    return QColor();
+}
+
+void GridModel::setColumnColor(int col, const QColor& color) {
+    if (col < 0 || col >= m_colCount) return;
+    if (color.isValid()) m_colColors.insert(col, color);
+    else m_colColors.remove(col);
+    if (col >= 1 && rowCountAll() > 1) Q_EMIT dataChanged(index(0, col - 1), index(rowCountAll() - 2, col - 1));
 }
 
 void GridModel::setColor(int col, int row, const QColor& color) {
     if (row < 0 || row >= rowCountAll() || col < 0 || col >= m_colCount) return;
     lookFor(col, row).color = color;
     changed(col, row);
+}
+
+QColor GridModel::gradientEnd(int col, int row) const {
+    const Look* l = look(col, row);
+    return l ? l->gradientEnd : QColor();
+}
+
+void GridModel::setGradientEnd(int col, int row, const QColor& bottom) {
+    if (row < 0 || row >= rowCountAll() || col < 0 || col >= m_colCount) return;
+    lookFor(col, row).gradientEnd = bottom;
+    changed(col, row);
+}
+
+void GridModel::setTitleGroups(const QList<TitleGroup>& groups) {
+    m_titleGroups = groups;
+    if (m_colCount > 1) Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_colCount - 2);
+}
+
+const GridModel::TitleGroup* GridModel::titleGroupOf(int col) const {
+    for (const TitleGroup& g : m_titleGroups)
+        if (col >= g.firstCol && col < g.firstCol + g.cols) return &g;
+    return nullptr;
 }
 
 QString GridModel::hint(int col, int row) const {
@@ -340,7 +373,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: return alignRole(alignment(col, row));
     case Qt::BackgroundRole: {
         const QColor c = color(col, row);
-        if (c.isValid()) return QBrush(c);
+        if (c.isValid()) {
+            const QColor end = gradientEnd(col, row);
+            if (!end.isValid()) return QBrush(c);
+            // Top to bottom of whatever rectangle the cell is painted in.
+            QLinearGradient g(0, 0, 0, 1);
+            g.setCoordinateMode(QGradient::ObjectBoundingMode);
+            g.setColorAt(0, c);
+            g.setColorAt(1, end);
+            return QBrush(g);
+        }
         if (m_footer && row == rowCountAll() - 1) return QBrush(QColor(0xF0, 0xF0, 0xE0));
         return QVariant();
     }

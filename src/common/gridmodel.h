@@ -38,8 +38,14 @@ public:
     Align columnAlignment(int col) const;
     void setColumnAlignment(int col, Align align);
     void setAlignment(int col, int row, Align align);
+    // A data cell without a colour of its own takes its column's.
     QColor color(int col, int row) const;
     void setColor(int col, int row, const QColor& color);
+    void setColumnColor(int col, const QColor& color);
+    // A background that runs from color() at the top of the cell to `bottom` at its foot;
+    // an invalid colour makes it plain again.
+    QColor gradientEnd(int col, int row) const;
+    void setGradientEnd(int col, int row, const QColor& bottom);
     QString hint(int col, int row) const;
     void setHint(int col, int row, const QString& hint);
     bool hasCheckBox(int col, int row) const;
@@ -50,6 +56,18 @@ public:
     QSize span(int col, int row) const;
     // Every merge as (col, row, cols, rows) in system coordinates.
     QList<QRect> spans() const;
+    // A caption over the titles of `cols` neighbouring columns from `firstCol`: the title row gets
+    // a second level. Columns outside every group show their title over both levels.
+    struct TitleGroup {
+        int firstCol = 1;
+        int cols = 1;
+        QString caption;
+    };
+    void setTitleGroups(const QList<TitleGroup>& groups);
+    const QList<TitleGroup>& titleGroups() const { return m_titleGroups; }
+    // The group over a column, or nullptr.
+    const TitleGroup* titleGroupOf(int col) const;
+
     // Hint of the data cells of a column that have none of their own.
     void setColumnHint(int col, const QString& hint);
 
@@ -85,7 +103,7 @@ public:
     bool isCellEditable(int col, int row) const;
 
     // Replaces the whole content at once: texts[0] is the title row, every row holds `colCount`
-    // texts (short rows are padded). Looks and spans are cleared; column widths and alignments
+    // texts (short rows are padded). Looks, spans and title groups are cleared; column widths and alignments
     // are kept for columns that remain. One reset instead of a signal per cell keeps large fills fast.
     void assignRows(int colCount, std::vector<QStringList>&& texts);
 
@@ -119,6 +137,7 @@ private:
     struct Look {
         Align align = Align::Default;
         QColor color;
+        QColor gradientEnd;
         QString hint;
         bool check = false;
         bool checked = false;
@@ -136,10 +155,12 @@ private:
     std::vector<Row> m_rows;
     std::vector<int> m_widths;
     std::vector<Align> m_colAlign;
+    QHash<int, QColor> m_colColors;
     std::vector<bool> m_readOnly;
     QList<int> m_sumCols;
     int m_footerDecimals = 2;
     QHash<int, QString> m_colHints;
+    QList<TitleGroup> m_titleGroups;
     int m_colCount = 1;
     bool m_footer = false;
     bool m_editable = true;

@@ -63,7 +63,8 @@ QByteArray xf(quint16 fontIndex, bool style, int horiz, int fill = 0) {
     put16(b, fontIndex);
     put16(b, 0); // General number format
     put16(b, style ? 0xFFF5 : 0x0001);
-    b.append(char(horiz | (2 << 4))); // vertical: bottom
+    // Vertically centred, so that a title merged over two rows sits in their middle.
+    b.append(char(horiz | ((style ? 2 : 1) << 4)));
     b.append(char(0));
     b.append(char(0));
     b.append(char(style ? 0xF4 : 0xF8));
@@ -204,6 +205,12 @@ void XlsWriter::writeString(int row, int col, const QString& text, const Look& l
     addCell(s, row, col);
 }
 
+void XlsWriter::mergeCells(int firstRow, int lastRow, int firstCol, int lastCol) {
+    if (firstRow < 0 || firstCol < 0 || lastRow >= kMaxRows || lastCol >= kMaxCols) return;
+    if (lastRow < firstRow || lastCol < firstCol || (lastRow == firstRow && lastCol == firstCol)) return;
+    current().merges.append({firstRow, lastRow, firstCol, lastCol});
+}
+
 void XlsWriter::writeNumber(int row, int col, double value, Align align) {
     if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols) return;
     Sheet& s = current();
@@ -311,7 +318,10 @@ QByteArray XlsWriter::workbook() const {
     }
     const int sheetCount = std::max<int>(1, int(m_sheets.size()));
     std::vector<Sheet> sheets = m_sheets;
-    if (sheets.empty()) sheets.push_back(Sheet{QStringLiteral("Sheet1"), {}, {}, -1, -1});
+    if (sheets.empty()) {
+        sheets.emplace_back();
+        sheets.back().name = QStringLiteral("Sheet1");
+    }
     // BOUNDSHEET records carry the offset of their sheet, known once the globals' size is.
     int boundSize = 0;
     for (const Sheet& s : sheets) boundSize += 4 + 8 + 2 * int(s.name.size());
@@ -358,6 +368,20 @@ QByteArray XlsWriter::workbook() const {
             put16(b, 100); // zoom 100 %
             put16(b, 100);
             record(out, 0x00A0, b);
+        }
+        // MERGEDCELLS: at most 1026 ranges a record.
+        for (int first = 0; first < s.merges.size(); first += 1026) {
+            QByteArray b;
+            const int n = std::min<int>(1026, int(s.merges.size()) - first);
+            put16(b, quint16(n));
+            for (int i = first; i < first + n; ++i) {
+                const Merge& m = s.merges[i];
+                put16(b, quint16(m.firstRow));
+                put16(b, quint16(m.lastRow));
+                put16(b, quint16(m.firstCol));
+                put16(b, quint16(m.lastCol));
+            }
+            record(out, 0x00E5, b);
         }
         record(out, 0x000A, QByteArray());
         sheetStreams << out;

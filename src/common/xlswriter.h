@@ -34,6 +34,8 @@ public:
     void writeString(int row, int col, const QString& text, Align align = Align::General, bool bold = false);
     void writeString(int row, int col, const QString& text, const Look& look);
     void writeNumber(int row, int col, double value, Align align = Align::General);
+    // Shows the cells of the range (inclusive) as one; the cells are still written one by one.
+    void mergeCells(int firstRow, int lastRow, int firstCol, int lastCol);
 
     // The complete file.
     QByteArray workbook() const;
@@ -45,12 +47,16 @@ public:
     XlsWriter();
 
 private:
+    struct Merge {
+        int firstRow, lastRow, firstCol, lastCol;
+    };
     struct Sheet {
         QString name;
         QByteArray cells;
         QList<QPair<int, int>> widths; // col, pixels
         int maxRow = -1;
         int maxCol = -1;
+        QList<Merge> merges;
     };
     quint16 xfFor(const Look& look);
     int paletteIndex(const QColor& colour);

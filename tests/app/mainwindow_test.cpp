@@ -148,8 +148,8 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_EQ(button("blinker")->text(), QStringLiteral("  联  系  人"));
     EXPECT_EQ(button("bstock")->toolTip(), QStringLiteral("设置仓库、计量单位等基本资料"));
     // Windows that are not built yet: present, but disabled with their buttons.
-    EXPECT_FALSE(action("btnstockquery")->isEnabled());
-    EXPECT_FALSE(button("AdvToolButton3")->isEnabled());
+    EXPECT_FALSE(action("openInStock")->isEnabled());
+    EXPECT_FALSE(button("AdvToolButton1")->isEnabled());
     EXPECT_TRUE(button("bproduct")->isEnabled());
     EXPECT_TRUE(button("bquote")->isEnabled());
     // Wiring a window enables its entry and its navigation button.
@@ -197,6 +197,22 @@ TEST_F(MainWindowTest, MasterDataWindowsOpenOnce) {
     window->btnmaterialprice->trigger();
     EXPECT_TRUE(material->isVisible());
     EXPECT_EQ(window->findChildren<QWidget*>("frmMaterial").size(), 1);
+}
+
+TEST_F(MainWindowTest, StockQueryAndStockReportOpenOnce) {
+    showAndLogin();
+    const auto button = [&](const char* name) { return window->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    // The navigation button and the tool bar entry open the same single query window.
+    ASSERT_TRUE(button("AdvToolButton3")->isEnabled());
+    ASSERT_TRUE(window->btnstockquery->isEnabled());
+    button("AdvToolButton3")->click();
+    window->btnstockquery->trigger();
+    ASSERT_TRUE(button("AdvToolButton5")->isEnabled());
+    button("AdvToolButton5")->click();
+    button("AdvToolButton5")->click();
+    EXPECT_EQ(openCount(), 2);
+    EXPECT_EQ(window->findChildren<QWidget*>("frmquerystock").size(), 1);
+    EXPECT_EQ(window->findChildren<QWidget*>("frmStockReport").size(), 1);
 }
 
 TEST_F(MainWindowTest, StatusBarClickDrawsAHint) {

@@ -14,6 +14,8 @@
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
+#include "stock/ui/frmquerystock.h"
+#include "stock/ui/frmstockreport.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -320,12 +322,13 @@ void TfrmMain::wireWindows() {
     wireChild(nproduct, m_product);
     wireChild(nbom, m_bom);
     wireChild(openQuote, m_quote);
+    wireChild(btnstockquery, m_querystock);
+    wireChild(openStockReport, m_stockreport);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
-    disable({btnstockquery, openInStock, openOutStock, openStockBills, openStockReport, openSaleBill, openReceivables,
-             openSaleBills, openSaleReport});
-    disable({btnstockquery, openInStock, openOutStock, openStockBills, openStockReport, openSaleBill, openReceivables, openSaleBills, openSaleReport});
+    // Entries whose windows are not part of the program yet stay visible but disabled.
+    disable({openInStock, openOutStock, openStockBills, openSaleBill, openReceivables, openSaleBills, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

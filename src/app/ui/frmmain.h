@@ -125,4 +125,6 @@ private:
     QPointer<class TfrmProduct> m_product;
     QPointer<class TfrmBOM> m_bom;
     QPointer<class TfrmSaleQuote> m_quote;
+    QPointer<class Tfrmquerystock> m_querystock;
+    QPointer<class TfrmStockReport> m_stockreport;
 };

@@ -1,6 +1,7 @@
 #include "common/ui/gridview.h"
 
 #include "common/numberformat.h"
+#include "common/ui/titleheader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,6 +170,7 @@ private:
 
 GridView::GridView(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new GridDelegate(this));
+    setHorizontalHeader(new TitleHeader(this));
     // Uniform rows: the view never measures 100,000 rows.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -214,6 +216,9 @@ void GridView::setGrid(GridModel* model) {
     m_links << connect(model, &QAbstractItemModel::headerDataChanged, this,
                        [this](Qt::Orientation o, int first, int last) {
                            if (o != Qt::Horizontal) return;
+                           // Title groups give the header a second level.
+                           if (horizontalHeader()->sizeHint().height() != horizontalHeader()->height())
+                               updateGeometries();
                            for (int s = first; s <= last; ++s) {
                                const int w = m_model->columnWidth(s + 1);
                                setColumnHidden(s, w == 0);

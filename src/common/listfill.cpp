@@ -1,0 +1,143 @@
+#include "common/listfill.h"
+
+#include "common/gridmodel.h"
+#include "common/numberformat.h"
+#include "data/frmdata.h"
+
+#include <QSqlQuery>
+
+ListRows ReadListRows(const ListSpec& spec, TfrmData& data) {
+    ListRows rows;
+    if (spec.fill) {
+        spec.fill(data, rows);
+    } else if (!spec.sql.isEmpty()) {
+        QSqlQuery q = data.exec(spec.sql, spec.binds);
+        AppendQueryRows(spec, q, rows);
+    }
+    for (ListRow& r : rows)
+        if (r.cells.size() != spec.colCount()) r.cells.resize(spec.colCount());
+    if (spec.rowRule) {
+        ListRows kept;
+        kept.reserve(rows.size());
+        for (ListRow& r : rows)
+            if (spec.rowRule(r)) kept.push_back(std::move(r));
+        rows = std::move(kept);
+    }
+    return rows;
+}
+
+namespace {
+QList<int> summedColumns(const ListSpec& spec) {
+    QList<int> cols;
+    for (int i = 0; i < spec.columns.size(); ++i)
+        if (spec.columns[i].sum) cols << i + 1;
+    return cols;
+}
+
+QString groupKey(const ListGrouping& g, const ListRow& row) {
+    QString key;
+    // A separator no text holds, so that "AB"+"C" and "A"+"BC" stay two groups.
+    for (int c : g.keyColumns) key += row.cells.value(c) + QChar(0x1F);
+    return key;
+}
+
+// Subtotal rows after every group; repeated columns blanked below a group's first row; row
+// numbers are the rows' places in the grid, so they skip the subtotal rows.
+ListRows groupRows(const ListSpec& spec, ListRows&& rows) {
+    const ListGrouping& g = spec.grouping;
+    const QList<int> sums = summedColumns(spec);
+    ListRows out;
+    out.reserve(rows.size() + rows.size() / 2 + 1);
+    size_t i = 0;
+    while (i < rows.size()) {
+        const QString key = groupKey(g, rows[i]);
+        QList<double> totals(sums.size(), 0.0);
+        bool first = true;
+        for (; i < rows.size() && groupKey(g, rows[i]) == key; ++i) {
+            ListRow& r = rows[i];
+            for (int s = 0; s < sums.size(); ++s) totals[s] += ListCellValue(r.cells[sums[s]]);
+            if (!first)
+                for (int c = 1; c < spec.colCount(); ++c)
+                    if (spec.columns[c - 1].repeated) r.cells[c].clear();
+            first = false;
+            r.cells[0] = QString::number(out.size() + 1);
+            out.push_back(std::move(r));
+        }
+        ListRow sub = spec.newRow();
+        sub.color = g.color;
+        if (g.labelColumn > 0 && g.labelColumn < spec.colCount()) sub.cells[g.labelColumn] = g.label;
+        for (int s = 0; s < sums.size(); ++s) {
+            const ListColumn& col = spec.columns[sums[s] - 1];
+            const QString text = col.subtotalMask.isEmpty() ? FormatDecimals(totals[s], spec.footerDecimals)
+                                                            : FormatMask(totals[s], col.subtotalMask);
+            // A group that sums to nothing shows an empty cell, not 0.00.
+            if (ListCellValue(text) != 0) sub.cells[sums[s]] = text;
+        }
+        out.push_back(std::move(sub));
+    }
+    return out;
+}
+} // namespace
+
+void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
+    ListRows rows = ReadListRows(spec, data);
+    const int cols = spec.colCount();
+    const QList<int> sums = summedColumns(spec);
+
+    // The footer counts the data rows, before any subtotal row joins them.
+    QList<double> totals(sums.size(), 0.0);
+    for (const ListRow& r : rows)
+        for (int s = 0; s < sums.size(); ++s) totals[s] += ListCellValue(r.cells[sums[s]]);
+
+    if (spec.grouping.active()) {
+        rows = groupRows(spec, std::move(rows));
+    } else {
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].cells[0] = QString::number(i + 1);
+    }
+
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size() + 3);
+    QStringList title(cols);
+    for (int c = 1; c < cols; ++c) title[c] = spec.columns[c - 1].title;
+    texts.push_back(std::move(title));
+    QList<QPair<int, const ListRow*>> looks; // grid row → row with a look of its own
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].color.isValid()) looks.append({int(i) + 1, &rows[i]});
+        texts.push_back(rows[i].cells);
+    }
+    if (rows.empty()) texts.push_back(QStringList(cols)); // the grid always keeps one data row
+    if (spec.footer) {
+        QStringList footer(cols);
+        if (spec.footerLabelColumn > 0 && spec.footerLabelColumn < cols) footer[spec.footerLabelColumn] = spec.footerLabel;
+        for (int s = 0; s < sums.size(); ++s) footer[sums[s]] = FormatDecimals(totals[s], spec.footerDecimals);
+        texts.push_back(std::move(footer));
+    }
+
+    grid.setFooterVisible(false);
+    grid.setFooterSumColumns({});
+    grid.assignRows(cols, std::move(texts));
+    for (int c = 1; c < cols; ++c) {
+        const ListColumn& col = spec.columns[c - 1];
+        grid.setAlignment(c, 0, GridModel::Align::Center);
+        grid.setColumnWidth(c, col.width);
+        grid.setColumnAlignment(c, col.align);
+        grid.setColumnColor(c, col.color);
+    }
+    for (const auto& [gridRow, row] : looks)
+        for (int c = 1; c < cols; ++c) {
+            grid.setColor(c, gridRow, row->color);
+            if (row->gradientTo.isValid()) grid.setGradientEnd(c, gridRow, row->gradientTo);
+        }
+
+    QList<GridModel::TitleGroup> groups;
+    for (int c = 1; c < cols; ++c) {
+        const QString& caption = spec.columns[c - 1].group;
+        if (caption.isEmpty()) continue;
+        if (!groups.isEmpty() && groups.last().caption == caption && groups.last().firstCol + groups.last().cols == c)
+            ++groups.last().cols;
+        else
+            groups.append({c, 1, caption});
+    }
+    grid.setTitleGroups(groups);
+    grid.setFooterVisible(spec.footer);
+}

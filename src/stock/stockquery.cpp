@@ -1,0 +1,106 @@
+#include "stock/stockquery.h"
+
+#include "common/numberformat.h"
+#include "common/textutil.h"
+#include "data/sysparas.h"
+
+#include <cmath>
+
+namespace {
+// Grid columns 1..10 and the field each shows; 6 is the sum.
+const char* const kFields[] = {"fname", "fxinghao", "fguige", "fcolor", "fpack", nullptr,
+                               "funit", "fbatchno", "fstock", "fstockplace"};
+
+// The grid columns an option leaves out.
+QList<int> hiddenColumns(int option) {
+    switch (option) {
+    case 1: return {8};
+    case 2: return {4, 5};
+    case 3: return {9, 10};
+    case 4: return {4, 5, 8, 9, 10};
+    default: return {};
+    }
+}
+
+// The smallest sum that can show as anything but zero with `mask`, a little under it so that a
+// sum on the edge is left to the exact check on the formatted text.
+double zeroThreshold(const QString& mask) {
+    const int decimals = MaskDecimals(mask);
+    if (decimals < 0) return 1e-300;
+    return 0.5 * std::pow(10.0, -decimals) * (1 - 1e-9);
+}
+} // namespace
+
+QStringList StockQueryOptionNames() {
+    return {QString(), QStringLiteral("忽略: 盘号"), QStringLiteral("忽略: 包装与颜色"), QStringLiteral("忽略: 仓库与仓位"),
+            QStringLiteral("仅统计仓库存货数量")};
+}
+
+ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras) {
+    const int option = std::clamp(options.option, 0, 4);
+    const QList<int> hidden = hiddenColumns(option);
+    const QColor grey(205, 205, 205), yellow(255, 255, 155);
+    using A = GridModel::Align;
+
+    ListSpec spec;
+    spec.title = QStringLiteral("仓库存货表");
+    spec.columns = {
+        {QStringLiteral("产品名称"), 100, A::Default, {}, grey},
+        {QStringLiteral("型号"), 100, A::Default, {}, grey},
+        {QStringLiteral("规格"), 100, A::Default, {}, grey},
+        {QStringLiteral("颜色"), 50},
+        {QStringLiteral("包装"), 60},
+        {QStringLiteral("存货量"), 100, A::Right, paras.QtyPrecision, yellow},
+        {QStringLiteral("单位"), 50, A::Center},
+        {QStringLiteral("盘号"), 80},
+        {QStringLiteral("仓库"), 60},
+        {QStringLiteral("仓位"), 50},
+    };
+    spec.columns[5].sum = true;
+    for (int c : hidden) spec.columns[c - 1].width = 0;
+    spec.footerDecimals = FooterDecimals({paras.QtyPrecision});
+
+    // Grouped by the trimmed texts, model and spec first, so that one sort serves the grouping
+    // and the order.
+    QStringList select, groups;
+    for (int c = 1; c <= 10; ++c) {
+        if (c == 6) {
+            select << QStringLiteral("sum(fqty)");
+            continue;
+        }
+        if (hidden.contains(c)) {
+            select << QStringLiteral("''");
+            continue;
+        }
+        select << QStringLiteral("trim(%1)").arg(QLatin1String(kFields[c - 1]));
+    }
+    for (int c : {2, 3, 1, 4, 5, 7, 8, 9, 10})
+        if (!hidden.contains(c)) groups << QString::number(c);
+    QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from cqstockbill");
+    QStringList where;
+    const QString model = TrimInput(options.model), specText = TrimInput(options.spec);
+    if (!model.isEmpty()) {
+        where << QStringLiteral("fxinghao like ? escape '\\'");
+        spec.binds << LikeWord(model);
+    }
+    if (!specText.isEmpty()) {
+        where << QStringLiteral("fguige like ? escape '\\'");
+        spec.binds << LikeWord(specText);
+    }
+    if (options.asOf.isValid()) {
+        where << QStringLiteral("fdate <= ?");
+        spec.binds << options.asOf.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    sql += QStringLiteral(" group by ") + groups.join(QLatin1Char(','));
+    if (options.hideZero) {
+        // Most groups of a busy store are used-up reels: leave them in the engine.
+        sql += QStringLiteral(" having abs(sum(fqty)) >= ?");
+        spec.binds << zeroThreshold(paras.QtyPrecision);
+    }
+    sql += QStringLiteral(" order by ") + groups.join(QLatin1Char(','));
+    spec.sql = sql;
+    if (options.hideZero)
+        spec.rowRule = [](ListRow& row) { return !row.cells[6].isEmpty() && ListCellValue(row.cells[6]) != 0; };
+    return spec;
+}
