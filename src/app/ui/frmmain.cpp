@@ -11,11 +11,11 @@
 #include "partners/ui/frmassistant.h"
 #include "products/ui/frmbom.h"
 #include "products/ui/frmproduct.h"
+#include "stock/ui/frmquerystock.h"
+#include "stock/ui/frmstockreport.h"
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
-#include "stock/ui/frmquerystock.h"
-#include "stock/ui/frmstockreport.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -321,9 +321,9 @@ void TfrmMain::wireWindows() {
     wireChild(ncable, m_knowledge);
     wireChild(nproduct, m_product);
     wireChild(nbom, m_bom);
-    wireChild(openQuote, m_quote);
     wireChild(btnstockquery, m_querystock);
     wireChild(openStockReport, m_stockreport);
+    wireChild(openQuote, m_quote);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });

@@ -124,7 +124,7 @@ private:
     QPointer<class TfrmKnowledge> m_knowledge;
     QPointer<class TfrmProduct> m_product;
     QPointer<class TfrmBOM> m_bom;
-    QPointer<class TfrmSaleQuote> m_quote;
     QPointer<class Tfrmquerystock> m_querystock;
     QPointer<class TfrmStockReport> m_stockreport;
+    QPointer<class TfrmSaleQuote> m_quote;
 };
