@@ -151,6 +151,8 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_FALSE(action("openInStock")->isEnabled());
     EXPECT_FALSE(button("AdvToolButton1")->isEnabled());
     EXPECT_TRUE(button("bproduct")->isEnabled());
+    EXPECT_TRUE(button("bhuikuan")->isEnabled());
+    EXPECT_TRUE(action("openReceivables")->isEnabled());
     EXPECT_TRUE(button("bquote")->isEnabled());
     // Wiring a window enables its entry and its navigation button.
     EXPECT_FALSE(button("boutstock")->isEnabled());

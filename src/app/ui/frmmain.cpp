@@ -16,6 +16,7 @@
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
+#include "sales/ui/frmsaleshoukuan2.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -324,11 +325,12 @@ void TfrmMain::wireWindows() {
     wireChild(btnstockquery, m_querystock);
     wireChild(openStockReport, m_stockreport);
     wireChild(openQuote, m_quote);
+    wireChild(openReceivables, m_receivables);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openSaleBill, openReceivables, openSaleBills, openSaleReport});
+    disable({openInStock, openOutStock, openStockBills, openSaleBill, openSaleBills, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

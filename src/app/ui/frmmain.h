@@ -127,4 +127,5 @@ private:
     QPointer<class Tfrmquerystock> m_querystock;
     QPointer<class TfrmStockReport> m_stockreport;
     QPointer<class TfrmSaleQuote> m_quote;
+    QPointer<class TfrmSaleShoukuan2> m_receivables;
 };
