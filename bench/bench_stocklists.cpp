@@ -2,6 +2,7 @@
 // 10 warehouses), each beside the same grouped statement run by the sqlite3 command-line shell on
 // the same file, in one run. The summary also reports the program's peak memory while it runs.
 #include "benchdata.h"
+#include "benchshell.h"
 #include "common/gridmodel.h"
 #include "common/listfill.h"
 #include "data/frmdata.h"
@@ -34,40 +35,13 @@ const QString& home() {
 
 QString dbFile() { return home() + "/data/cosale.db"; }
 
-struct Opened {
-    TfrmData data;
-    TSysParas paras;
-    Opened() { InitSystem(data, paras, home()); }
-};
-Opened& opened() {
-    static Opened o;
+OpenedHome& opened() {
+    static OpenedHome o(home());
     return o;
 }
 
-// The statement with its bound values written in, as one would type it into the shell.
-QString literalSql(const ListSpec& spec) {
-    QString sql = spec.sql;
-    for (const QVariant& v : spec.binds) {
-        const int at = sql.indexOf(QLatin1Char('?'));
-        QString text;
-        if (v.typeId() == QMetaType::Double) text = QString::asprintf("%.17g", v.toDouble());
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) text = v.toString();
-        else text = QLatin1Char('\'') + v.toString().replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
-        sql.replace(at, 1, text);
-    }
-    return sql;
-}
-
-// One shell run of the statement, its output thrown away; milliseconds, or -1 on failure.
-double shellMs(const QString& sql) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbFile(), sql});
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
-    return double(t.nsecsElapsed()) / 1e6;
-}
+QString literalSql(const ListSpec& spec) { return LiteralSql(spec.sql, spec.binds); }
+double shellMs(const QString& sql) { return ShellMs(dbFile(), sql); }
 
 long peakKb() {
     std::ifstream status("/proc/self/status");
@@ -97,15 +71,10 @@ void sideBySide(benchmark::State& state, const ListSpec& spec, bool memory) {
         }
         shell.push_back(s);
     }
-    auto best = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["program_ms"] = best(program);
-    state.counters["shell_ms"] = best(shell);
-    state.counters["ratio_best"] = best(program) / best(shell);
-    state.counters["ratio_median"] = median(program) / median(shell);
+    state.counters["program_ms"] = Best(program);
+    state.counters["shell_ms"] = Best(shell);
+    state.counters["ratio_best"] = Best(program) / Best(shell);
+    state.counters["ratio_median"] = Median(program) / Median(shell);
     state.counters["rows"] = grid.rowCountAll() - 2;
     if (memory) state.counters["peak_MB"] = double(peakKb()) / 1024;
     std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("shell statement: ") + sql));

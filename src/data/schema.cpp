@@ -138,7 +138,6 @@ const char* const kIndexes[] = {
     "create index ix_stock_date on cqstockbill(FDate)",
     "create index ix_stock_model on cqstockbill(fxinghao, fguige)",
     "create index ix_stock_sale on cqstockbill(FSaleInterID, FSaleEntryID)",
-    "create index ix_chdsk_billno on TJ_CHDSK(FBillNo)",
 };
 
 void insertParameter(TfrmData& data, int id, const QString& name, const QString& value) {
@@ -243,7 +242,11 @@ void UpgradeSchema(TfrmData& data) {
                   "foldprice char(20),fnewprice char(20))");
     if (!data.hasTable("cqfriendhint")) data.exec("CREATE TABLE cqfriendhint(finterid Integer,fhint char(200))");
 
-    // 7. The first two hints.
+    // 7. The scratch table of bill balances is filled and read whole; an index on it only slows
+    //    the fill down.
+    data.exec("drop index if exists ix_chdsk_billno");
+
+    // 8. The first two hints.
     const QStringList hints = deliveredHints();
     for (int id = 1; id <= 2; ++id)
         if (!hasRow(data, "select finterid from cqfriendhint where finterid=?", {id})) addHint(data, id, hints.at(id - 1));

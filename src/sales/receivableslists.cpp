@@ -1,11 +1,10 @@
 #include "sales/receivableslists.h"
 
+#include "common/textutil.h"
 #include "data/frmdata.h"
-#include "data/transaction.h"
 #include "documents/crosstotals.h"
 #include "sales/autocollect.h"
 
-#include <QSqlQuery>
 
 namespace {
 using Align = GridModel::Align;
@@ -30,14 +29,19 @@ ListSpec BillReceiptsSpec(const QString& customer, BillFilter filter) {
                  money(QStringLiteral("未收款")),
                  ListColumn(QString(), 48, Align::Center)};
     s.fill = [customer, filter, s](TfrmData& data, ListRows& rows) {
-        // The rows are read in the transaction that refills the scratch table, so another refresh
-        // cannot come in between.
-        Transaction tx(data);
-        RebuildBillBalances(data, customer);
-        QSqlQuery q = data.exec("select FInterID,FDate,FBillNo,FCS,FAmount,FYSAmount,FWSAmount from TJ_CHDSK" +
-                                BillFilterWhere(filter) + " order by FInterID");
-        AppendQueryRows(s, q, rows);
-        tx.commit();
+        const QList<BillBalance> bills = BillBalances(data, customer, filter);
+        rows.reserve(rows.size() + bills.size());
+        for (const BillBalance& b : bills) {
+            ListRow r = s.newRow();
+            r.cells[BillInterCol] = QString::number(b.interId);
+            r.cells[BillDateCol] = TrimInput(b.date);
+            r.cells[BillNoCol] = TrimInput(b.billNo);
+            r.cells[BillCustomerCol] = TrimInput(b.customer);
+            r.cells[BillAmountCol] = CentsText(b.amount);
+            r.cells[BillReceivedCol] = CentsText(b.received);
+            r.cells[BillOutstandingCol] = CentsText(b.outstanding);
+            rows.push_back(std::move(r));
+        }
     };
     return s;
 }

@@ -9,17 +9,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class TfrmData;
 
 enum class BillFilter { Unpaid, Paid, All };  // 未收 (outstanding not 0), 已收 (0), 所有
 
-// Refills TJ_CHDSK for one customer (exactly that name; empty: every customer) with one statement
-// inside one transaction, so a reader never sees it half filled.
-void RebuildBillBalances(TfrmData& data, const QString& customer);
-
-// The condition on TJ_CHDSK of a filter (" where FWSAmount<>0", ...), from code.
-QString BillFilterWhere(BillFilter filter);
+// The rows TJ_CHDSK is filled with, as one grouped statement (ordered by internal number or not),
+// and its bound values.
+QString BillBalanceSelect(const QString& customer, QVariantList* binds, bool ordered = true);
 
 // A row of TJ_CHDSK, amounts in cents.
 struct BillBalance {
@@ -31,7 +29,10 @@ struct BillBalance {
     qint64 received = 0;
     qint64 outstanding = 0;
 };
-// Rebuilds for the customer and reads the rows passing the filter, ascending internal number.
+Q_DECLARE_TYPEINFO(BillBalance, Q_RELOCATABLE_TYPE);
+// Refills TJ_CHDSK for one customer (exactly that name; empty: every customer) and returns its
+// rows that pass the filter, ascending internal number. The fill is one statement inside one
+// transaction, so a reader never sees the table half filled.
 QList<BillBalance> BillBalances(TfrmData& data, const QString& customer, BillFilter filter);
 
 // Bill numbers of the customer's sale bills that still owe something (or are overpaid), in the
