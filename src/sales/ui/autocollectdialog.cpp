@@ -37,7 +37,7 @@ TfrmAutoCollectPreview::TfrmAutoCollectPreview(const AutoCollectPlan& plan, QWid
     lay->addWidget(lsummary);
     lay->addWidget(advgrid, 1);
     lay->addLayout(buttons);
-    resize(560, 360);
+    setMinimumSize(660, 380);
     // Money is written only by a deliberate click, never by an Enter meant for something else.
     NoDefaultButtons(this);
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);

@@ -209,6 +209,7 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     advgrid->setObjectName(QStringLiteral("advgrid"));
     advgrid->grid()->setEditable(false);
     advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advgrid->setMinimumHeight(220);
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
@@ -415,8 +416,12 @@ bool TfrmSaleShoukuan::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmSaleShoukuan::keyPressEvent(QKeyEvent* event) {
-    // Enter never closes the window; Escape does, as in every window of its kind.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    // Enter moves on from a drop-down as from an input (the inputs move on by themselves) and
+    // never closes the window; Escape does, as in every window of its kind.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (qobject_cast<QComboBox*>(focusWidget())) focusNextChild();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -122,7 +122,7 @@ TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
     rightLay->addLayout(manual);
     rightLay->addWidget(advgrid_shoukuan, 1);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(right);
     split->setStretchFactor(0, 3);
@@ -148,6 +148,8 @@ void TfrmSaleShoukuan2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shown) return;
     m_shown = true;
+    // The receipts need room for their customer and number too.
+    split->setSizes({split->width() * 63 / 100, split->width() * 37 / 100});
     // Titles and empty lists until the clerk asks for a customer.
     RunGuarded([this] {
         ListSpec bills = BillReceiptsSpec(QString(), BillFilter::Unpaid);

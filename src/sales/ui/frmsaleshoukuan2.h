@@ -48,5 +48,6 @@ private:
     void showBills();
     void showReceipts();
     QString customer() const;
+    class QSplitter* split = nullptr;
     bool m_shown = false;
 };
