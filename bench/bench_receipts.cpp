@@ -7,7 +7,7 @@
 // - Leaving the customer field of the receipt window for a customer with 5,000 contracts and
 //   5,000 invoices: time and statements per refresh.
 #include "benchdata.h"
-#include "benchshell.h"
+#include "sidebyside.h"
 #include "common/gridmodel.h"
 #include "common/listfill.h"
 #include "data/frmdata.h"
@@ -103,40 +103,15 @@ OpenedHome& opened() {
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 
-// The list as the window fills it, then the shell on the grouped join, in each iteration. Wall
-// time and processor time of both: on a machine shared with others the processor time is the
-// steadier measure.
+// The list as the window fills it (the scratch table refilled, the rows formatted into the grid),
+// then the shell on the grouped join that fills it, ordered as the list is, in each iteration.
 void billList(benchmark::State& state, BillFilter filter) {
     TfrmData& d = opened().data;
     if (!HoldsRows(state, d, "cqsalebill", 2 * kBills) || !HoldsRows(state, d, "cqsaleshoukuan", kReceipts)) return;
-    QVariantList binds;
-    const QString sql = LiteralSql(BillBalanceSelect(QString(), &binds), binds);
-    std::vector<double> program, shell, programCpu, shellCpu;
-    GridModel grid;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const double cpu = ProcessCpuMs();
-        FillList(grid, BillReceiptsSpec(QString(), filter), d);
-        programCpu.push_back(ProcessCpuMs() - cpu);
-        program.push_back(ms(t));
-        const ShellRun s = RunShell(dbFile(), sql);
-        if (s.wallMs < 0) {
-            state.SkipWithError("sqlite3 failed");
-            return;
-        }
-        shell.push_back(s.wallMs);
-        shellCpu.push_back(s.cpuMs);
-    }
-    state.counters["program_ms"] = Best(program);
-    state.counters["shell_ms"] = Best(shell);
-    state.counters["ratio_best"] = Best(program) / Best(shell);
-    state.counters["ratio_median"] = Median(program) / Median(shell);
-    state.counters["program_cpu_ms"] = Best(programCpu);
-    state.counters["shell_cpu_ms"] = Best(shellCpu);
-    state.counters["cpu_ratio_best"] = Best(programCpu) / Best(shellCpu);
-    state.counters["cpu_ratio_median"] = Median(programCpu) / Median(shellCpu);
-    state.counters["rows"] = grid.lastDataRow();
+    ListSpec yardstick;
+    yardstick.sql = BillBalanceSelect(QString(), &yardstick.binds);
+    SideBySide(state, d, dbFile(), yardstick, false,
+               [&](GridModel& grid) { FillList(grid, BillReceiptsSpec(QString(), filter), d); });
 }
 void BM_BillListAllCustomers(benchmark::State& state) { billList(state, BillFilter::All); }
 void BM_BillListAllCustomersUnpaid(benchmark::State& state) { billList(state, BillFilter::Unpaid); }

@@ -2,7 +2,7 @@
 // 10 warehouses), each beside the same grouped statement run by the sqlite3 command-line shell on
 // the same file, in one run. The summary also reports the program's peak memory while it runs.
 #include "benchdata.h"
-#include "benchshell.h"
+#include "sidebyside.h"
 #include "common/gridmodel.h"
 #include "common/listfill.h"
 #include "data/frmdata.h"
@@ -40,51 +40,11 @@ OpenedHome& opened() {
     return o;
 }
 
-QString literalSql(const ListSpec& spec) { return LiteralSql(spec.sql, spec.binds); }
-double shellMs(const QString& sql) { return ShellMs(dbFile(), sql); }
-
-long peakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-// Each iteration runs the program's fill and then the shell on the same statement, so that both
-// see the same load of the machine; the counters give the best and the median of each and their
-// ratios.
-void sideBySide(benchmark::State& state, const ListSpec& spec, bool memory) {
-    const QString sql = literalSql(spec);
-    std::vector<double> program, shell;
-    GridModel grid;
-    if (memory) std::ofstream("/proc/self/clear_refs") << "5"; // the peak from here on
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        FillList(grid, spec, opened().data);
-        program.push_back(double(t.nsecsElapsed()) / 1e6);
-        const double s = shellMs(sql);
-        if (s < 0) {
-            state.SkipWithError("sqlite3 failed");
-            return;
-        }
-        shell.push_back(s);
-    }
-    state.counters["program_ms"] = Best(program);
-    state.counters["shell_ms"] = Best(shell);
-    state.counters["ratio_best"] = Best(program) / Best(shell);
-    state.counters["ratio_median"] = Median(program) / Median(shell);
-    state.counters["rows"] = grid.rowCountAll() - 2;
-    if (memory) state.counters["peak_MB"] = double(peakKb()) / 1024;
-    std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("shell statement: ") + sql));
-}
-
 void BM_StockQueryOption0(benchmark::State& state) {
-    sideBySide(state, StockQuerySpec(StockQueryOptions{}, opened().paras), false);
+    SideBySide(state, opened().data, dbFile(), StockQuerySpec(StockQueryOptions{}, opened().paras), false);
 }
 void BM_StockSummaryOneMonth(benchmark::State& state) {
-    sideBySide(state, StockSummarySpec(kFrom, kTo, true, opened().paras), true);
+    SideBySide(state, opened().data, dbFile(), StockSummarySpec(kFrom, kTo, true, opened().paras), true);
 }
 
 BENCHMARK(BM_StockQueryOption0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

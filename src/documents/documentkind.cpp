@@ -2,6 +2,27 @@
 
 #include "data/dberror.h"
 
+DocumentHeaderField HeaderField(const char* field, DocumentHeaderField::OnNew onNew,
+                                std::function<QStringList(const DocumentModel&)> items) {
+    DocumentHeaderField h;
+    h.field = QString::fromLatin1(field);
+    h.onNew = onNew;
+    h.items = std::move(items);
+    return h;
+}
+
+DocumentColumn LineColumn(const char* field, DocumentColumn::Editor editor, GridModel::Align align, DocumentMask mask,
+                          std::function<QStringList(const DocumentModel&, int)> items) {
+    DocumentColumn c;
+    c.field = QString::fromLatin1(field);
+    c.editor = editor;
+    c.align = align;
+    c.mask = mask;
+    c.number = mask != DocumentMask::None;
+    c.items = std::move(items);
+    return c;
+}
+
 const DocumentLink& QuoteDeliveryLink() {
     static const DocumentLink link{QStringLiteral("cqsalebill"), QStringLiteral("FQuoteInterID"),
                                    QStringLiteral("FQuoteEntryID"), QStringLiteral("FQty"), QStringLiteral("cqsalequote")};

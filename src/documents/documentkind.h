@@ -161,6 +161,14 @@ struct DocumentKind {
     QString priceHistorySql;
 };
 
+// Builders for a kind's description.
+DocumentHeaderField HeaderField(const char* field, DocumentHeaderField::OnNew onNew,
+                                std::function<QStringList(const DocumentModel&)> items = {});
+// A line column; a mask makes it a number column.
+DocumentColumn LineColumn(const char* field, DocumentColumn::Editor editor, GridModel::Align align = GridModel::Align::Default,
+                          DocumentMask mask = DocumentMask::None,
+                          std::function<QStringList(const DocumentModel&, int)> items = {});
+
 // Field names compared without regard to case, as the database compares them.
 inline QString FieldKey(const QString& field) { return field.toLower(); }
 

@@ -44,8 +44,10 @@ std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QStrin
     };
 }
 
+QStringList CustomerNames(TfrmData& data) {
+    return ListOf(data, QStringLiteral("select distinct FName from picuslink where FParentID<>0 and FHide=0 order by FName"));
+}
+
 std::function<QStringList(const DocumentModel&)> CustomerList() {
-    return [](const DocumentModel& m) {
-        return ListOf(m.data(), QStringLiteral("select distinct FName from picuslink where FParentID<>0 and FHide=0 order by FName"));
-    };
+    return [](const DocumentModel& m) { return CustomerNames(m.data()); };
 }

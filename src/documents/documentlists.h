@@ -24,4 +24,5 @@ std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QStrin
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field);
 std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field);
 // Names of the live customers.
+QStringList CustomerNames(TfrmData& data);
 std::function<QStringList(const DocumentModel&)> CustomerList();

@@ -7,6 +7,7 @@
 #include "documents/documentlists.h"
 #include "documents/documentmodel.h"
 #include "documents/documentprint.h"
+#include "sales/saleslines.h"
 #include "products/productcost.h"
 
 #include <QSqlQuery>
@@ -117,20 +118,9 @@ CellOutcome quoteCellRule(DocumentModel& m, int col, int row, const QString& tex
 
 PrintVariables quoteVariables(DocumentModel& m) {
     PrintVariables out;
-    AddHeaderVariables(out, m,
-                       {{QStringLiteral("客户"), QStringLiteral("fcs")},
-                        {QStringLiteral("合同号"), QStringLiteral("fcontractno")},
-                        {QStringLiteral("送货地址"), QStringLiteral("faddress")},
-                        {QStringLiteral("车牌"), QStringLiteral("fchepai")},
-                        {QStringLiteral("备注"), QStringLiteral("fmemo")},
-                        {QStringLiteral("单号"), QStringLiteral("fbillno")},
-                        {QStringLiteral("日期"), QStringLiteral("FDate")},
-                        {QStringLiteral("有效日期"), QStringLiteral("FValidDate")}});
+    AddHeaderVariables(out, m, SalesHeaderVariables() << qMakePair(QStringLiteral("有效日期"), QStringLiteral("FValidDate")));
     out.append({QStringLiteral("竞争对手"), m.header(QStringLiteral("FChallenge"))});
-    AddHeaderVariables(out, m,
-                       {{QStringLiteral("制单"), QStringLiteral("fzhidan")},
-                        {QStringLiteral("经手"), QStringLiteral("fjingshou")},
-                        {QStringLiteral("业务员"), QStringLiteral("fyewuyuan")}});
+    AddHeaderVariables(out, m, SalesPeopleVariables());
     AddCustomerVariables(out, m.data(), m.header(QStringLiteral("fcs")));
     AddFirmVariables(out, m.data());
     AddTotalVariables(out, m);
@@ -153,65 +143,35 @@ DocumentKind makeQuoteKind() {
     k.templateFile = QStringLiteral("报价单.ept");
 
     using OnNew = DocumentHeaderField::OnNew;
-    const auto field = [](const char* f, OnNew onNew, std::function<QStringList(const DocumentModel&)> items = {}) {
-        DocumentHeaderField h;
-        h.field = QString::fromLatin1(f);
-        h.onNew = onNew;
-        h.items = std::move(items);
-        return h;
-    };
-    k.header = {field("fcs", OnNew::DefaultCustomer, CustomerList()), field("faddress", OnNew::Clear),
-                field("fchepai", OnNew::Clear), field("fcontractno", OnNew::Clear), field("fmemo", OnNew::Clear),
-                field("FDate", OnNew::Today), field("FChallenge", OnNew::Keep), field("FValidDate", OnNew::Today),
-                field("fzhidan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fzhidan"))),
-                field("fjingshou", OnNew::Clear, DistinctHeaderList(QStringLiteral("fjingshou"))),
-                field("fyewuyuan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fyewuyuan")))};
+    k.header = QList<DocumentHeaderField>{HeaderField("fcs", OnNew::DefaultCustomer, CustomerList()),
+                                          HeaderField("faddress", OnNew::Clear),
+                                          HeaderField("fchepai", OnNew::Clear),
+                                          HeaderField("fcontractno", OnNew::Clear),
+                                          HeaderField("fmemo", OnNew::Clear),
+                                          HeaderField("FDate", OnNew::Today),
+                                          HeaderField("FChallenge", OnNew::Keep),
+                                          HeaderField("FValidDate", OnNew::Today)}
+               << SalesPeopleHeader();
     k.header[5].date = true;
     k.header[7].date = true;
     k.header[7].daysAhead = 7;
     k.required = {{QStringLiteral("fcs"), QStringLiteral("必须输入【客户名称】！")}};
 
-    const auto column = [](const char* f, Editor e, Align a = Align::Default, DocumentMask mask = DocumentMask::None,
-                           std::function<QStringList(const DocumentModel&, int)> items = {}) {
-        DocumentColumn c;
-        c.field = QString::fromLatin1(f);
-        c.editor = e;
-        c.align = a;
-        c.mask = mask;
-        c.number = mask != DocumentMask::None;
-        c.items = std::move(items);
-        return c;
-    };
-    k.columns = {
-        column("FInterID", Editor::None),
-        column("FEntryID", Editor::None),
-        column("FBianma", Editor::Text),
-        column("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
-        column("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
-        column("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
-        column("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
-        column("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
-        column("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
-        column("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
-        column("FJGCB", Editor::Number, Align::Right, DocumentMask::Price),
-        column("FGRCB", Editor::Number, Align::Right, DocumentMask::Price),
-        // Margins are typed with or without "%": a text editor, checked by the rule.
-        column("FCBMLL", Editor::Text, Align::Right, DocumentMask::Price),
-        column("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
-        column("FBJMLL", Editor::Text, Align::Right, DocumentMask::Price),
-        column("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
-        column("FRL", Editor::Number, Align::Right, DocumentMask::Amount),
-        column("fcompany", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fcompany"))),
-        column("FDescription", Editor::Text),
-        column("FMaterialPrice", Editor::Text),
-    };
+    k.columns = SalesProductColumns();
+    k.columns << LineColumn("FJGCB", Editor::Number, Align::Right, DocumentMask::Price)
+              << LineColumn("FGRCB", Editor::Number, Align::Right, DocumentMask::Price)
+              // Margins are typed with or without "%": a text editor, checked by the rule.
+              << LineColumn("FCBMLL", Editor::Text, Align::Right, DocumentMask::Price)
+              << LineColumn("FPrice", Editor::Number, Align::Right, DocumentMask::Price)
+              << LineColumn("FBJMLL", Editor::Text, Align::Right, DocumentMask::Price)
+              << LineColumn("FAmount", Editor::Number, Align::Right, DocumentMask::Amount)
+              << LineColumn("FRL", Editor::Number, Align::Right, DocumentMask::Amount) << SalesTrailingColumns()
+              << LineColumn("FMaterialPrice", Editor::Text);
     k.insertOrder = QStringLiteral("FInterID,FEntryID,fbillno,FDate,fcs,fcontractno,faddress,fchepai,fzhidan,fjingshou,"
                                    "fyewuyuan,fmemo,fbianma,Fname,fxinghao,fguige,fqty,funit,fprice,famount,fcolor,fpack,"
                                    "fcompany,fdescription,FValidDate,FJGCB,FGRCB,FCBMLL,FBJMLL,FRL,FChallenge,FMaterialPrice")
                         .split(QLatin1Char(','));
-    k.productFields = {{QStringLiteral("FBianma"), QStringLiteral("FBianma")}, {QStringLiteral("FName"), QStringLiteral("FName")},
-                       {QStringLiteral("FXinghao"), QStringLiteral("FXinghao")}, {QStringLiteral("FGuige"), QStringLiteral("FGuige")},
-                       {QStringLiteral("FUnit"), QStringLiteral("FUnit")}, {QStringLiteral("FPrice"), QStringLiteral("FFactoryPrice")}};
+    k.productFields = SalesProductFields();
     k.profitField = QStringLiteral("FRL");
     k.enterColumns = {QStringLiteral("FName"), QStringLiteral("FXinghao")};
     k.zeroShowsEmpty = true;
@@ -219,9 +179,7 @@ DocumentKind makeQuoteKind() {
     k.referredBy = {&QuoteDeliveryLink()};
     k.cellRule = quoteCellRule;
     k.productAdded = fillCosts;
-    k.printSql = QStringLiteral("select FInterID as 内码,FEntryID as 行号,FBianma as 编码,FName as 产品名称,FXinghao as 型号,"
-                                "FGuige as 规格,FQty as 数量,FPrice as 价格,FUnit as 单位,FAmount as 金额,FColor as 颜色,"
-                                "FPack as 包装,FDescription as 行备注 from cqsalequote where FInterID=? order by FEntryID asc");
+    k.printSql = SalesLinePrintSql(k.table);
     k.printVariables = quoteVariables;
     k.priceHistorySql = QStringLiteral("select distinct FDate,FPrice from cqsalequote where fxinghao=? and fguige=? "
                                        "order by FDate desc");

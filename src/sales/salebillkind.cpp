@@ -7,6 +7,7 @@
 #include "documents/documentlists.h"
 #include "documents/documentmodel.h"
 #include "documents/documentprint.h"
+#include "sales/saleslines.h"
 
 #include <QSqlQuery>
 
@@ -53,17 +54,7 @@ void saleBillAfterSave(DocumentModel& m, TfrmData&) {
 
 PrintVariables saleBillVariables(DocumentModel& m) {
     PrintVariables out;
-    AddHeaderVariables(out, m,
-                       {{QStringLiteral("客户"), QStringLiteral("fcs")},
-                        {QStringLiteral("合同号"), QStringLiteral("fcontractno")},
-                        {QStringLiteral("送货地址"), QStringLiteral("faddress")},
-                        {QStringLiteral("车牌"), QStringLiteral("fchepai")},
-                        {QStringLiteral("备注"), QStringLiteral("fmemo")},
-                        {QStringLiteral("单号"), QStringLiteral("fbillno")},
-                        {QStringLiteral("日期"), QStringLiteral("FDate")},
-                        {QStringLiteral("制单"), QStringLiteral("fzhidan")},
-                        {QStringLiteral("经手"), QStringLiteral("fjingshou")},
-                        {QStringLiteral("业务员"), QStringLiteral("fyewuyuan")}});
+    AddHeaderVariables(out, m, SalesHeaderVariables() << SalesPeopleVariables());
     AddCustomerVariables(out, m.data(), m.header(QStringLiteral("fcs")));
     AddFirmVariables(out, m.data());
     AddTotalVariables(out, m);
@@ -82,79 +73,40 @@ DocumentKind makeSaleBillKind() {
     k.templateFile = QStringLiteral("销售单.ept");
 
     using OnNew = DocumentHeaderField::OnNew;
-    const auto field = [](const char* f, OnNew onNew, std::function<QStringList(const DocumentModel&)> items = {}) {
-        DocumentHeaderField h;
-        h.field = QString::fromLatin1(f);
-        h.onNew = onNew;
-        h.items = std::move(items);
-        return h;
-    };
-    DocumentHeaderField date = field("FDate", OnNew::Today);
+    DocumentHeaderField date = HeaderField("FDate", OnNew::Today);
     date.date = true;
     // The invoice state stays as chosen for the next bill: a clerk enters a run of bills alike.
-    k.header = {field("fcs", OnNew::DefaultCustomer, CustomerList()),
-                field("fcontractno", OnNew::Clear, [](const DocumentModel& m) { return QuoteContractNumbers(m.data()); }),
-                field("finvoice", OnNew::Keep, [](const DocumentModel&) { return InvoiceStates(); }),
-                field("faddress", OnNew::Clear, [](const DocumentModel& m) {
-                    return CustomerAddresses(m.data(), TrimInput(m.header(QStringLiteral("fcs"))));
-                }),
-                field("fchepai", OnNew::Clear),
-                field("fmemo", OnNew::Clear),
-                date,
-                field("fzhidan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fzhidan"))),
-                field("fjingshou", OnNew::Clear, DistinctHeaderList(QStringLiteral("fjingshou"))),
-                field("fyewuyuan", OnNew::Clear, DistinctHeaderList(QStringLiteral("fyewuyuan")))};
+    k.header = QList<DocumentHeaderField>{
+                   HeaderField("fcs", OnNew::DefaultCustomer, CustomerList()),
+                   HeaderField("fcontractno", OnNew::Clear, [](const DocumentModel& m) { return QuoteContractNumbers(m.data()); }),
+                   HeaderField("finvoice", OnNew::Keep, [](const DocumentModel&) { return InvoiceStates(); }),
+                   HeaderField("faddress", OnNew::Clear,
+                               [](const DocumentModel& m) {
+                                   return CustomerAddresses(m.data(), TrimInput(m.header(QStringLiteral("fcs"))));
+                               }),
+                   HeaderField("fchepai", OnNew::Clear), HeaderField("fmemo", OnNew::Clear), date}
+               << SalesPeopleHeader();
     k.required = {{QStringLiteral("fcs"), QStringLiteral("必须输入【客户名称】！")}};
 
-    const auto column = [](const char* f, Editor e, Align a = Align::Default, DocumentMask mask = DocumentMask::None,
-                           std::function<QStringList(const DocumentModel&, int)> items = {}) {
-        DocumentColumn c;
-        c.field = QString::fromLatin1(f);
-        c.editor = e;
-        c.align = a;
-        c.mask = mask;
-        c.number = mask != DocumentMask::None;
-        c.items = std::move(items);
-        return c;
-    };
     // The quote link is stored as numbers (0 for a typed line) but shown as stored.
-    DocumentColumn quoteInter = column("FQuoteInterID", Editor::None), quoteEntry = column("FQuoteEntryID", Editor::None);
+    DocumentColumn quoteInter = LineColumn("FQuoteInterID", Editor::None), quoteEntry = LineColumn("FQuoteEntryID", Editor::None);
     quoteInter.number = quoteEntry.number = true;
-    k.columns = {
-        column("FInterID", Editor::None),
-        column("FEntryID", Editor::None),
-        column("FBianma", Editor::Text),
-        column("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
-        column("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
-        column("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
-        column("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
-        column("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
-        column("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
-        column("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
-        column("FPrice", Editor::Number, Align::Right, DocumentMask::Price),
-        column("FAmount", Editor::Number, Align::Right, DocumentMask::Amount),
-        column("fcompany", Editor::ListFree, Align::Default, DocumentMask::None, DistinctLineList(QStringLiteral("fcompany"))),
-        column("FDescription", Editor::Text),
-        quoteInter,
-        quoteEntry,
-        column("FGRCB", Editor::Number, Align::Right, DocumentMask::Price),
-    };
+    k.columns = SalesProductColumns();
+    k.columns << LineColumn("FPrice", Editor::Number, Align::Right, DocumentMask::Price)
+              << LineColumn("FAmount", Editor::Number, Align::Right, DocumentMask::Amount) << SalesTrailingColumns() << quoteInter
+              << quoteEntry << LineColumn("FGRCB", Editor::Number, Align::Right, DocumentMask::Price);
     k.insertOrder = QStringLiteral("FInterID,FEntryID,fbillno,FDate,fcs,fcontractno,faddress,fchepai,fzhidan,fjingshou,"
                                    "fyewuyuan,fmemo,fbianma,Fname,fxinghao,fguige,fqty,funit,fprice,FGRCB,famount,fcolor,"
                                    "fpack,fcompany,fdescription,FQuoteInterID,FQuoteEntryID,finvoice")
                         .split(QLatin1Char(','));
-    k.productFields = {{QStringLiteral("FBianma"), QStringLiteral("FBianma")}, {QStringLiteral("FName"), QStringLiteral("FName")},
-                       {QStringLiteral("FXinghao"), QStringLiteral("FXinghao")}, {QStringLiteral("FGuige"), QStringLiteral("FGuige")},
-                       {QStringLiteral("FUnit"), QStringLiteral("FUnit")}, {QStringLiteral("FPrice"), QStringLiteral("FFactoryPrice")}};
+    k.productFields = SalesProductFields();
     k.enterColumns = {QStringLiteral("FName"), QStringLiteral("FXinghao")};
     k.refersTo = {&QuoteDeliveryLink()};
     k.referredBy = {&SaleStockLink()};
     k.cellRule = saleBillCellRule;
     k.writeValue = saleBillWriteValue;
     k.afterSave = saleBillAfterSave;
-    k.printSql = QStringLiteral("select FInterID as 内码,FEntryID as 行号,FBianma as 编码,FName as 产品名称,FXinghao as 型号,"
-                                "FGuige as 规格,FQty as 数量,FPrice as 价格,FUnit as 单位,FAmount as 金额,FColor as 颜色,"
-                                "FPack as 包装,FDescription as 行备注 from cqsalebill where FInterID=? order by FEntryID asc");
+    k.printSql = SalesLinePrintSql(k.table);
     k.printVariables = saleBillVariables;
     k.priceHistorySql = QStringLiteral("select distinct FDate,FPrice from cqsalebill where fxinghao=? and fguige=? "
                                        "order by FDate desc");

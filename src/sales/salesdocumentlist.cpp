@@ -46,7 +46,7 @@ QList<SettingsColumn> receiptColumns(TfrmData& data) {
 // Period and customer: the same conditions for every kind.
 QString conditions(QVariantList& binds, const QDate& from, const QDate& to, const QString& customer) {
     binds << from.toString(QStringLiteral("yyyy-MM-dd")) << to.toString(QStringLiteral("yyyy-MM-dd"))
-          << QString(QLatin1Char('%') + LikeWord(customer) + QLatin1Char('%'));
+          << LikeWord(customer);
     return QStringLiteral(" where FDate>=? and FDate<=? and fcs like ? escape '\\'");
 }
 } // namespace

@@ -154,13 +154,17 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_TRUE(button("bhuikuan")->isEnabled());
     EXPECT_TRUE(action("openReceivables")->isEnabled());
     EXPECT_TRUE(button("bquote")->isEnabled());
-    // Wiring a window enables its entry and its navigation button.
-    EXPECT_FALSE(button("boutstock")->isEnabled());
-    QPointer<ChildA> a;
-    window->wireChild(window->openSaleBill, a);
     EXPECT_TRUE(button("boutstock")->isEnabled());
-    button("boutstock")->click();
-    button("boutstock")->click();
+    EXPECT_TRUE(button("bchadan")->isEnabled());
+    EXPECT_TRUE(action("openSaleBill")->isEnabled());
+    EXPECT_TRUE(action("openSaleBills")->isEnabled());
+    // Wiring a window enables its entry and its navigation button.
+    EXPECT_FALSE(button("bhuikuan")->isEnabled());
+    QPointer<ChildA> a;
+    window->wireChild(window->openReceivables, a);
+    EXPECT_TRUE(button("bhuikuan")->isEnabled());
+    button("bhuikuan")->click();
+    button("bhuikuan")->click();
     EXPECT_EQ(openCount(), 1);
     // The navigation panel toggles.
     action("btndaohang")->trigger();

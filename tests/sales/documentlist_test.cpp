@@ -11,15 +11,7 @@ protected:
     void list(SalesDocumentType type, const QDate& from, const QDate& to, const QString& customer = QString()) {
         FillList(grid, SalesDocumentListSpec(type, data(), paras(), from, to, customer), data());
     }
-    QStringList rows(const QList<int>& cols) const {
-        QStringList out;
-        for (int r = 1; r <= grid.lastDataRow(); ++r) {
-            QStringList cells;
-            for (int c : cols) cells << grid.cell(c, r);
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const QList<int>& cols) const { return GridRows(grid, cols); }
     int bill(const QString& customer, const QString& date, const QList<TestLine>& lines) {
         auto b = model(SaleBillKind());
         b->setHeader("fcs", customer);

@@ -4,6 +4,7 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
 #include "documents/importlines.h"
+#include "documents/ui/documentwindow.h"
 #include "documents/ui/frmimportlines.h"
 
 #include <QComboBox>

@@ -12,16 +12,7 @@ protected:
     void list(const ImportSource& source, const QString& customer = QString()) {
         FillImportList(grid, ImportListSpec(source, paras(), from, to, customer), data());
     }
-    // Column texts of the grid's data rows, row by row ("|" between columns).
-    QStringList rows(const QList<int>& cols) const {
-        QStringList out;
-        for (int r = 1; r <= grid.lastDataRow(); ++r) {
-            QStringList cells;
-            for (int c : cols) cells << grid.cell(c, r);
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const QList<int>& cols) const { return GridRows(grid, cols); }
     QString footer(int col) const { return grid.cell(col, grid.footerRow()); }
 };
 } // namespace

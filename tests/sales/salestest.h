@@ -4,6 +4,7 @@
 // out-stock lines the way the windows do (through the document model), so the links and the
 // delivered quantities are the ones a clerk would produce.
 
+#include "common/gridmodel.h"
 #include "common/testhome.h"
 #include "common/textutil.h"
 #include "documents/documentmodel.h"
@@ -18,6 +19,17 @@
 
 // Failures show texts, not bytes.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// The texts of some columns of a grid's data rows, a row per entry ("|" between the columns).
+inline QStringList GridRows(const GridModel& grid, const QList<int>& cols) {
+    QStringList out;
+    for (int r = 1; r <= grid.lastDataRow(); ++r) {
+        QStringList cells;
+        for (int c : cols) cells << grid.cell(c, r);
+        out << cells.join('|');
+    }
+    return out;
+}
 
 struct TestLine {
     QString model;

@@ -16,6 +16,9 @@
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
+#include "sales/salebillkind.h"
+#include "sales/ui/frmsalebill.h"
+#include "sales/ui/frmsalebillmanagement.h"
 #include "sales/ui/frmsaleshoukuan2.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
@@ -325,12 +328,15 @@ void TfrmMain::wireWindows() {
     wireChild(btnstockquery, m_querystock);
     wireChild(openStockReport, m_stockreport);
     wireChild(openQuote, m_quote);
+    wireChild(openSaleBill, m_salebill);
+    wireChild(openSaleBills, m_salebills);
     wireChild(openReceivables, m_receivables);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
+    RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openSaleBill, openSaleBills, openSaleReport});
+    disable({openInStock, openOutStock, openStockBills, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

@@ -127,5 +127,7 @@ private:
     QPointer<class Tfrmquerystock> m_querystock;
     QPointer<class TfrmStockReport> m_stockreport;
     QPointer<class TfrmSaleQuote> m_quote;
+    QPointer<class TfrmSaleBill> m_salebill;
+    QPointer<class Tfrmsalebillmanagement> m_salebills;
     QPointer<class TfrmSaleShoukuan2> m_receivables;
 };

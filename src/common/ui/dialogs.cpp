@@ -76,6 +76,16 @@ void EnterMovesFocus(QDialog* dialog) {
     for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) e->installEventFilter(filter);
 }
 
+QLabel* TitlePanel(QWidget* parent, const QString& name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    l->setFont(f);
+    return l;
+}
+
 QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& text, const QString& hint, int icon) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -14,6 +15,8 @@ class GridView;
 int RunDialog(QDialog* dialog);
 void SetDialogRunner(std::function<int(QDialog*)> runner);
 
+// The title panel of a window: a bold, larger label.
+QLabel* TitlePanel(QWidget* parent, const QString& name, const QString& text = QString());
 // A flat tool button with a standard icon, a hint and an object name.
 QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& text, const QString& hint, int icon);
 

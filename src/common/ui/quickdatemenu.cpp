@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 
 QuickDateMenu::QuickDateMenu(QDateEdit* from, QDateEdit* to, std::function<void()> refresh, QWidget* parent)
     : QMenu(parent), m_from(from), m_to(to), m_refresh(std::move(refresh)) {
@@ -33,4 +35,13 @@ QAction* QuickDateMenu::action(QuickRange range) const {
 
 void QuickDateMenu::attachTo(QAbstractButton* button) {
     connect(button, &QAbstractButton::clicked, this, [this] { popup(QCursor::pos()); });
+}
+
+void AddPeriodControls(QHBoxLayout* bar, QDateEdit* from, QDateEdit* to, QAbstractButton* quick) {
+    QWidget* parent = from->parentWidget();
+    bar->addWidget(new QLabel(QStringLiteral("从"), parent));
+    bar->addWidget(from);
+    bar->addWidget(new QLabel(QStringLiteral("到"), parent));
+    bar->addWidget(to);
+    bar->addWidget(quick);
 }

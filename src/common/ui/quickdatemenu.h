@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QDateEdit;
+class QHBoxLayout;
 
 // The "快捷日期" menu of a list: each entry sets the list's from and to dates, then refreshes it.
 class QuickDateMenu : public QMenu {
@@ -30,3 +31,6 @@ private:
     std::function<void()> m_refresh;
     QList<QPair<QuickRange, QAction*>> m_actions;
 };
+
+// The period of a list's search bar: "从" from "到" to, and the 快捷日期 button.
+void AddPeriodControls(QHBoxLayout* bar, QDateEdit* from, QDateEdit* to, QAbstractButton* quick);

@@ -46,6 +46,27 @@ void FreshComboBox::showPopup() {
     QComboBox::showPopup();
 }
 
+QLineEdit* DocumentLineEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QDateEdit* DocumentDateEdit(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(SysParas().DateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : SysParas().DateFormat);
+    return d;
+}
+
+FreshComboBox* DocumentCombo(QWidget* parent, const char* name, bool freeText) {
+    auto* c = new FreshComboBox(parent, freeText);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setMinimumWidth(110);
+    return c;
+}
+
 namespace {
 QToolButton* barButton(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon,
                        const QString& hint = QString()) {
@@ -73,12 +94,7 @@ DocumentWindow::DocumentWindow(const DocumentKind& kind, QWidget* parent)
     setMinimumWidth(794);
 
     auto* top = new QHBoxLayout;
-    pResult = new QLabel(this);
-    pResult->setObjectName(QStringLiteral("pResult"));
-    QFont f = pResult->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    pResult->setFont(f);
+    pResult = TitlePanel(this, QStringLiteral("pResult"));
     top->addWidget(pResult);
     top->addStretch();
     m_buttonBar = new QHBoxLayout;
@@ -95,6 +111,10 @@ DocumentWindow::DocumentWindow(const DocumentKind& kind, QWidget* parent)
     m_headerGrid->setContentsMargins(6, 4, 6, 4);
     m_headerGrid->setHorizontalSpacing(6);
     m_headerGrid->setVerticalSpacing(4);
+    // Three label/control pairs a row: the first control (the customer) gets the most room.
+    m_headerGrid->setColumnStretch(1, 3);
+    m_headerGrid->setColumnStretch(3, 2);
+    m_headerGrid->setColumnStretch(5, 2);
 
     auto* fbar = new QHBoxLayout;
     fbar->addWidget(new QLabel(QStringLiteral("功能栏:"), this));
@@ -229,6 +249,23 @@ void DocumentWindow::addHeader(int row, int col, const QString& label, const QSt
     m_headerGrid->addWidget(l, row, col * 2);
     m_headerGrid->addWidget(control, row, col * 2 + 1, 1, span * 2 - 1);
     bindHeader(field, control);
+}
+
+void DocumentWindow::addFooter(const QString& label, const QString& field, QWidget* control) {
+    m_footerBar->addWidget(new QLabel(label, this));
+    m_footerBar->addWidget(control);
+    m_footerBar->addSpacing(12);
+    bindHeader(field, control);
+}
+
+void DocumentWindow::addPeopleFooter(FreshComboBox*& zhidan, FreshComboBox*& jingshou, FreshComboBox*& yewuyuan) {
+    zhidan = DocumentCombo(this, "edzhidan");
+    jingshou = DocumentCombo(this, "edjingshou");
+    yewuyuan = DocumentCombo(this, "edyewuyuan");
+    addFooter(QStringLiteral("制单人:"), QStringLiteral("fzhidan"), zhidan);
+    addFooter(QStringLiteral("经手人:"), QStringLiteral("fjingshou"), jingshou);
+    addFooter(QStringLiteral("业务员:"), QStringLiteral("fyewuyuan"), yewuyuan);
+    m_footerBar->addStretch();
 }
 
 QWidget* DocumentWindow::commitControl() const { return headerControl(QStringLiteral("fcs")); }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class GridView;
+class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -26,6 +27,12 @@ public:
     void refill();
     void showPopup() override;
 };
+
+// Header controls as every document window makes them: named for the window's code, dates in the
+// program's date format.
+QLineEdit* DocumentLineEdit(QWidget* parent, const char* name);
+QDateEdit* DocumentDateEdit(QWidget* parent, const char* name);
+FreshComboBox* DocumentCombo(QWidget* parent, const char* name, bool freeText = true);
 
 // The window of one document: the bars every document has (title, 新增 保存 预览 打印, the
 // function bar with product picking, search, line commands and export), the line grid bound to a
@@ -92,6 +99,12 @@ protected:
     void bindHeader(const QString& field, QWidget* control);
     // A label and a control in the header grid at (row, col pair).
     void addHeader(int row, int col, const QString& label, const QString& field, QWidget* control, int span = 1);
+    // A label and a control in the footer bar (制单人 ...), bound to a header field.
+    void addFooter(const QString& label, const QString& field, QWidget* control);
+    // 制单人 经手人 业务员 in the footer, offered from the values stored before.
+    void addPeopleFooter(FreshComboBox*& zhidan, FreshComboBox*& jingshou, FreshComboBox*& yewuyuan);
+    // Reads the header controls into the model (before an operation that works on the model's header).
+    void collectHeader();
 
     // The control a focus-moving step (save checks, 选产品) passes through, committing a grid edit.
     virtual QWidget* commitControl() const;
@@ -101,7 +114,6 @@ protected:
 
 private:
     void FormShow();
-    void collectHeader();
     void showHeader();
     void refreshTitle();
     void refreshTotals();

@@ -10,10 +10,10 @@
 #include "data/sysparas.h"
 #include "documents/documentlists.h"
 #include "documents/importlines.h"
+#include "documents/ui/documentwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,14 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QToolButton* textButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QStyle::StandardPixmap icon) {
     QToolButton* b = FlatButton(parent, QString::fromLatin1(name), text, hint, int(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -43,20 +35,12 @@ TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : 
     setMinimumWidth(920);
     resize(920, 520);
 
-    pTitle = new QLabel(source.panelTitle, this);
-    pTitle->setObjectName(QStringLiteral("pTitle"));
-    QFont f = pTitle->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    pTitle->setFont(f);
-
-    edcs = new QComboBox(this);
-    edcs->setObjectName(QStringLiteral("edcs"));
-    edcs->setEditable(true);
-    edcs->setInsertPolicy(QComboBox::NoInsert);
+    pTitle = TitlePanel(this, QStringLiteral("pTitle"), source.panelTitle);
+    edcs = DocumentCombo(this, "edcs");
     edcs->setMinimumWidth(180);
-    dtpfrom = dateEdit(this, "dtpfrom");
-    dtpend = dateEdit(this, "dtpend");
+    edcs->source = [] { return CustomerNames(frmData()); };
+    dtpfrom = DocumentDateEdit(this, "dtpfrom");
+    dtpend = DocumentDateEdit(this, "dtpend");
     spb = textButton(this, "spb", QStringLiteral("快捷日期"), QString(), QStyle::SP_FileDialogDetailedView);
     sprefresh = textButton(this, "sprefresh", QStringLiteral("刷新(&R)"), QStringLiteral("刷新"), QStyle::SP_BrowserReload);
     spImport = textButton(this, "spImport", QStringLiteral("引入(&I)"), source.importHint, QStyle::SP_ArrowDown);
@@ -79,11 +63,7 @@ TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : 
     bar->addWidget(new QLabel(QStringLiteral("客户名称:"), this));
     bar->addWidget(edcs);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dtpfrom);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(dtpend);
-    bar->addWidget(spb);
+    AddPeriodControls(bar, dtpfrom, dtpend, spb);
     bar->addStretch();
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
@@ -92,7 +72,9 @@ TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : 
 
     // Enter in the customer box goes on to the dates; leaving it lists that customer's lines.
     EnterMovesFocus(this);
-    edcs->installEventFilter(this);
+    connect(edcs->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (TrimInput(edcs->currentText()) != m_listedCustomer) RunGuarded([this] { sprefreshClick(); });
+    });
     connect(sprefresh, &QToolButton::clicked, this, Guarded([this] { sprefreshClick(); }));
     connect(spImport, &QToolButton::clicked, this, Guarded([this] { spImportClick(); }));
     connect(spExit, &QToolButton::clicked, this, [this] { spExitClick(); });
@@ -102,21 +84,8 @@ void TfrmImportLines::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    RunGuarded([this] {
-        edcs->addItems(ListOf(frmData(), QStringLiteral("select distinct FName from picuslink where FParentID<>0 and FHide=0 "
-                                                        "order by FName")));
-        edcs->setCurrentIndex(-1);
-        edcs->setEditText(QString());
-    });
+    edcs->refill();
     pm->apply(QuickRange::Month);
-}
-
-bool TfrmImportLines::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edcs && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
-        TrimInput(edcs->currentText()) != m_listedCustomer)
-        RunGuarded([this] { sprefreshClick(); });
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmImportLines::sprefreshClick() {

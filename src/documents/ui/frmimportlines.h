@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class GridView;
-class QComboBox;
+class FreshComboBox;
 class QDateEdit;
 class QLabel;
 class QToolButton;
@@ -25,7 +25,7 @@ public:
     const QList<PickedLine>& picked() const { return m_picked; }
 
     QLabel* pTitle;
-    QComboBox* edcs;
+    FreshComboBox* edcs;
     QDateEdit* dtpfrom;
     QDateEdit* dtpend;
     QToolButton* spb;
@@ -41,7 +41,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     const ImportSource& m_source;

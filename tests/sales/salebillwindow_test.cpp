@@ -1,0 +1,283 @@
+// The sale bill window and the document list as a clerk uses them: a contract quote of three lines,
+// two lines brought into a first bill in part, the rest into a second, the first deleted from the
+// list, the delivery note printed.
+
+#include "salestest.h"
+
+#include "common/gridmodel.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/gridview.h"
+#include "common/ui/quickdatemenu.h"
+#include "documents/importlines.h"
+#include "documents/ui/frmimportlines.h"
+#include "documents/ui/opendocument.h"
+#include "print/defaulttemplates.h"
+#include "print/reportruntime.h"
+#include "sales/ui/frmsalebill.h"
+#include "sales/ui/frmsalebillmanagement.h"
+#include "sales/ui/frmsaleshoukuan.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+void pump() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// When COSALE_SHOTS names a folder (and the tests run on a real display, e.g. Xvfb), the screen is
+// saved there with `import -window root`, for looking at the windows by eye.
+void Look(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("COSALE_SHOTS");
+    if (dir.isEmpty()) return;
+    w->raise();
+    w->activateWindow();
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(25);
+    }
+    QProcess::execute("import", {"-window", "root", dir + "/" + name + ".png"});
+}
+
+class NoPreview : public PrintUi {
+public:
+    int previews = 0;
+    void showPreview(TReportRunTime&, int) override { ++previews; }
+    bool printDialog(QPrinter&, int, int&, int&) override { return true; }
+};
+
+class SaleBillWindowTest : public SalesTest {
+protected:
+    void SetUp() override {
+        SalesTest::SetUp();
+        InstallPrintTemplates(home());
+        SetPrintUi(&ui);
+        data().exec("insert into picuslink(FItemID,FParentID,FName,FHide,FIndex) values(1,0,'客户',0,1)");
+        data().exec("insert into picuslink(FItemID,FParentID,FName,FHide,FIndex,fphone,faddress) "
+                    "values(2,1,'华东电力',0,1,'0571-8888','杭州市滨江区')");
+        w = new TfrmSaleBill;
+        w->show();
+        QApplication::setActiveWindow(w);
+        pump();
+    }
+    void TearDown() override {
+        delete w.data();
+        delete list.data();
+        SetPrintUi(nullptr);
+        SetDialogRunner(nullptr);
+        SetDocumentHost(nullptr);
+        SalesTest::TearDown();
+    }
+    GridModel& grid() { return *w->advgrid->grid(); }
+    QString cell(const char* field, int row) { return grid().cell(w->model().col(field), row); }
+    // Answers the import dialog: checks the listed lines of `rows` and presses 引入.
+    void importAnswer(const QList<int>& rows) {
+        SetDialogRunner([rows](QDialog* d) {
+            auto* dlg = static_cast<TfrmImportLines*>(d);
+            dlg->show();
+            for (int r : rows) dlg->advgrid->grid()->setCheckBox(ImportCheck, r, true, true);
+            Look(dlg, QString("import-%1").arg(rows.size()));
+            dlg->spImport->click();
+            return dlg->result();
+        });
+    }
+    NoPreview ui;
+    QPointer<TfrmSaleBill> w;
+    QPointer<Tfrmsalebillmanagement> list;
+};
+} // namespace
+
+TEST_F(SaleBillWindowTest, ANewBillShowsItsHeader) {
+    makeQuote("华东电力", "HT-9", {{"YJV", "3*95", "1", "1"}});
+    EXPECT_EQ(w->windowTitle(), " 销售(送货)单 - 新增");
+    EXPECT_EQ(w->pResult->text(), " 销售(送货)单 - 新增");
+    EXPECT_EQ(w->edBillNo->text(), "XS0001");
+    EXPECT_TRUE(w->edBillNo->isReadOnly());
+    EXPECT_EQ(w->eddate->date(), QDate::currentDate());
+    EXPECT_EQ(w->edinvoice->count(), 2);
+    EXPECT_EQ(w->edinvoice->currentIndex(), -1);
+    EXPECT_FALSE(w->edinvoice->isEditable());
+    w->edcontractno->refill();  // as when it opens: a contract stored since the window opened is there
+    EXPECT_EQ(w->edcontractno->findText("HT-9"), 0);
+    EXPECT_EQ(w->spImport->toolTip(), "从报价单引入");
+    EXPECT_EQ(w->sbcusys->toolTip(), "应收款情况");
+    EXPECT_EQ(grid().cell(w->model().col("FGRCB"), 0), "个人成本");
+    EXPECT_FALSE(w->plirun);
+
+    // Leaving the customer offers the addresses used for that customer before.
+    auto old = model(SaleBillKind());
+    old->setHeader("fcs", "华东电力");
+    old->setHeader("faddress", "杭州工地");
+    fill(*old, {{"YJV", "3*95", "1", "1"}});
+    ASSERT_TRUE(old->save().saved);
+    w->edcs->setFocus();
+    w->edcs->setEditText("华东电力");
+    w->edmemo->setFocus();
+    pump();
+    EXPECT_EQ(w->edaddress->findText("杭州工地"), 0);
+    EXPECT_EQ(w->edaddress->currentText(), "");
+
+    // The receivables button has no window to open yet: nothing happens, nothing is said.
+    const int shown = msgs.shown.size();
+    w->sbcusys->click();
+    EXPECT_EQ(msgs.shown.size(), shown);
+}
+
+TEST_F(SaleBillWindowTest, QuoteLinesBroughtInSavedDeletedAndPrinted) {
+    const int quote = makeQuote("华东电力", "HT-001", {{"YJV", "3*95", "100", "85.5", "70"}, {"BVR", "2.5", "500", "2.1"},
+                                                     {"VV", "4*10", "30", "40"}});
+    // The first bill: lines 1 and 2 in part. A new bill is filled without a question.
+    w->edinvoice->setCurrentIndex(1);
+    importAnswer({1, 2});
+    w->spImport->click();
+    EXPECT_EQ(msgs.shown.size(), 0);
+    EXPECT_EQ(w->edcs->currentText(), "华东电力");
+    EXPECT_EQ(w->edcontractno->currentText(), "HT-001");
+    EXPECT_EQ(w->edinvoice->currentText(), "已出货没开票");
+    EXPECT_EQ(cell("FQty", 1), "100.00");
+    EXPECT_EQ(cell("FQuoteEntryID", 2), "2");
+    EXPECT_EQ(w->pamount->text(), "9600.00");
+    w->advgrid->setCurrentCell(w->model().col("FQty"), 1);
+    ASSERT_TRUE(w->model().cellEdited(w->model().col("FQty"), 1, "60").accepted);
+    ASSERT_TRUE(w->model().cellEdited(w->model().col("FQty"), 2, "200").accepted);
+    EXPECT_EQ(w->pamount->text(), "5550.00");
+    Look(w, "salebill-broughtin");
+    QTest::keyClick(w->edmemo, Qt::Key_F3);
+    EXPECT_EQ(w->windowTitle(), " 销售(送货)单 - 编辑");
+    EXPECT_EQ(delivered(quote), QList<double>({60, 200, 0}));
+    EXPECT_EQ(text("select finvoice from cqsalebill where FEntryID=1"), "已出货没开票");
+    const QString firstId = w->interId();
+
+    // On a saved bill 引入 asks first; No leaves the bill alone.
+    msgs.answers << false;
+    w->spImport->click();
+    EXPECT_EQ(msgs.lastText(), "您正在编辑单据，引入操作将放弃现有编辑，重新新增一张销售单，继续吗？");
+    EXPECT_EQ(w->interId(), firstId);
+    // Yes: a new bill with the rest of the quote.
+    msgs.answers << true;
+    importAnswer({1, 2, 3});
+    w->spImport->click();
+    EXPECT_TRUE(w->model().isNew());
+    EXPECT_EQ(w->edBillNo->text(), "XS0002");
+    EXPECT_EQ(cell("FQty", 1), "40.00");
+    EXPECT_EQ(cell("FQty", 2), "300.00");
+    EXPECT_EQ(cell("FQty", 3), "30.00");
+    ASSERT_TRUE(w->SaveBill());
+    EXPECT_EQ(delivered(quote), QList<double>({100, 500, 30}));
+
+    // The quote has nothing left: the import list no longer shows it.
+    GridModel importList;
+    FillImportList(importList, ImportListSpec(QuoteImportSource(), paras(), QDate(2000, 1, 1), QDate(2100, 1, 1), QString()), data());
+    EXPECT_EQ(importList.cell(ImportInterId, 1), "");
+
+    // The list finds both bills; deleting the first (after the question) gives its quantities back.
+    list = new Tfrmsalebillmanagement;
+    list->show();
+    pump();
+    EXPECT_EQ(list->windowTitle(), "查找历史单据(销售)");
+    EXPECT_TRUE(list->rboutstock->isChecked());
+    GridModel* rows = list->advgrid->grid();
+    ASSERT_EQ(rows->cell(2, 1), "XS0001");
+    EXPECT_EQ(rows->cell(5, 1), "260.00");
+    EXPECT_EQ(rows->cell(6, 1), "5550.00");
+    EXPECT_EQ(rows->cell(2, 2), "XS0002");
+    Look(list, "list");
+    list->advgrid->setCurrentCell(2, 1);
+    msgs.answers << false;
+    list->sbdelete->click();
+    EXPECT_EQ(msgs.lastText(), "确实要删除销售(送货)单【XS0001-华东电力】吗？");
+    EXPECT_EQ(text("select count(distinct FInterID) from cqsalebill"), "2");
+    list->advgrid->setCurrentCell(2, 1);
+    msgs.answers << true;
+    list->sbdelete->click();
+    EXPECT_EQ(text("select count(distinct FInterID) from cqsalebill"), "1");
+    EXPECT_EQ(delivered(quote), QList<double>({40, 300, 30}));
+    EXPECT_EQ(rows->cell(2, 1), "XS0002");
+    // Switching the kind lists the quotes of the same period.
+    list->rbquote->setChecked(true);
+    EXPECT_EQ(rows->cell(2, 1), "BJ0001");
+    EXPECT_EQ(rows->cell(4, 1), "华东电力");
+
+    // The delivery note printed to PDF carries the bill's texts.
+    w->edchepai->setText("FP-2024-001");
+    w->edaddress->setEditText("杭州市滨江区 \"3号\" 仓 50%_");
+    const QString pdf = path("送货单.pdf");
+    msgs.fileNames << pdf;
+    QTest::keyClick(w->edmemo, Qt::Key_F8);
+    ASSERT_TRUE(QFile::exists(pdf)) << msgs.lastText().toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& want : {QStringLiteral("华东电力"), QStringLiteral("XS0002"), QStringLiteral("FP-2024-001"),
+                                QStringLiteral("杭州市滨江区 \"3号\" 仓 50%_"), QStringLiteral("BVR"), QStringLiteral("0571-8888")})
+        EXPECT_TRUE(pages.contains(want)) << want.toStdString() << "\n" << pages.toStdString();
+    if (!qEnvironmentVariableIsEmpty("COSALE_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("COSALE_KEEP_PDF"));
+}
+
+TEST_F(SaleBillWindowTest, LinesGoneSinceTheListAreNamed) {
+    const int quote = makeQuote("华东电力", "HT-001", {{"YJV", "3*95", "100", "85.5"}, {"BVR", "2.5", "500", "2.1"}});
+    SetDialogRunner([&](QDialog* d) {
+        auto* dlg = static_cast<TfrmImportLines*>(d);
+        dlg->show();
+        dlg->advgrid->grid()->setCheckBox(ImportCheck, 1, true, true);
+        dlg->advgrid->grid()->setCheckBox(ImportCheck, 2, true, true);
+        // Another window deletes the quote's second line meanwhile.
+        data().exec("delete from cqsalequote where FInterID=? and FEntryID=2", {quote});
+        dlg->spImport->click();
+        return dlg->result();
+    });
+    w->spImport->click();
+    EXPECT_EQ(msgs.lastText(), "报价单行【BJ0001 BVR 2.5】已被删除，未引入。");
+    EXPECT_EQ(cell("FXinghao", 1), "YJV");
+    EXPECT_EQ(w->model().lastRow(), 1);
+}
+
+TEST_F(SaleBillWindowTest, TheListOpensDocumentsOnADoubleClick) {
+    auto b = model(SaleBillKind());
+    b->setHeader("fcs", "华东电力");
+    fill(*b, {{"YJV", "3*95", "2", "3"}});
+    ASSERT_TRUE(b->save().saved);
+    data().exec("insert into cqsaleshoukuan(finterid,fdate,fbillno,fcs,famount) values(1,?,'SK1','华东电力',5)",
+                {QDate::currentDate().toString("yyyy-MM-dd")});
+    RegisterDocumentWindow(SaleBillKind(), [](QWidget* p) { return new TfrmSaleBill(p); });
+    QList<QPointer<QWidget>> hosted;
+    SetDocumentHost([&](QWidget* win) {
+        hosted << win;
+        win->show();
+    });
+    list = new Tfrmsalebillmanagement;
+    list->show();
+    pump();
+    list->openRow(1);
+    list->openRow(1);
+    pump();
+    ASSERT_EQ(hosted.size(), 2);
+    auto* opened = qobject_cast<TfrmSaleBill*>(hosted.first().data());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->interId(), b->interId());
+    EXPECT_EQ(opened->windowTitle(), " 销售(送货)单 - 编辑");
+    EXPECT_EQ(opened->edcs->currentText(), "华东电力");
+    // Receipts are listed by their settings; a double click opens one in the receipt window, beside
+    // the list.
+    list->rbshoukuan->setChecked(true);
+    EXPECT_EQ(list->advgrid->grid()->cell(3, 1), "SK1");
+    list->openRow(1);
+    pump();
+    EXPECT_EQ(hosted.size(), 2);
+    auto* receipt = list->findChild<TfrmSaleShoukuan*>();
+    ASSERT_TRUE(receipt);
+    EXPECT_TRUE(receipt->isVisible());
+    EXPECT_EQ(receipt->edBillNo->text(), "SK1");
+    EXPECT_EQ(receipt->pResult->text(), QStringLiteral(" 销售回款单 - 编辑"));
+    for (const QPointer<QWidget>& h : hosted) delete h.data();
+}
