@@ -22,6 +22,7 @@ void BM_Backup(benchmark::State& state) {
     TfrmData d;
     TSysParas p;
     InitSystem(d, p, home());
+    if (!HoldsRows(state, d, "cqstockbill", 1000000)) return;
     const QString target = home() + "/backup.QUMOX";
     for (auto _ : state) {
         QFile::remove(target);

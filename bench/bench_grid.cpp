@@ -6,6 +6,7 @@
 #include "data/sysparas.h"
 #include "data/transaction.h"
 #include "partners/partnerlogic.h"
+#include "benchdata.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -38,12 +39,13 @@ void setUpData(const QString& dir) {
         q.addBindValue(QStringLiteral("广州"));
         q.addBindValue(QStringLiteral("sales%1@example.com").arg(i));
         q.addBindValue(i + 1);
-        q.exec();
+        MustExec(q);
     }
     t.commit();
 }
 
 void BM_FillGridFromQuery(benchmark::State& state) {
+    if (!HoldsRows(state, frmData(), "picuslink", kCustomers)) return;
     QVariantList binds;
     const QString sql = PartnerClassListSql(frmData(), CustomerKind(), g_class, binds);
     for (auto _ : state) {

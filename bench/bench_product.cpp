@@ -10,6 +10,7 @@
 #include "products/productcost.h"
 #include "products/productimport.h"
 #include "products/productlogic.h"
+#include "benchdata.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -47,7 +48,7 @@ int seedProducts(int count, int withQuota) {
         m.addBindValue(QString("材料%1").arg(i));
         m.addBindValue(10.0 + i);
         m.addBindValue(i);
-        m.exec();
+        MustExec(m);
     }
     const char* models[] = {"YJV", "YJV22", "VV", "KVV", "BV", "RVV", "YJLV", "ZR-YJV"};
     QSqlQuery p(db.database());
@@ -59,7 +60,7 @@ int seedProducts(int count, int withQuota) {
         p.addBindValue(QString::fromLatin1(models[i % 8]));
         p.addBindValue(specOf(i));
         p.addBindValue(i);
-        p.exec();
+        MustExec(p);
         if (i > withQuota) continue;
         for (int e = 1; e <= 8; ++e) {
             c.addBindValue(i);
@@ -67,7 +68,7 @@ int seedProducts(int count, int withQuota) {
             c.addBindValue(2 + (i + e * 7) % 50);
             c.addBindValue(10.0 * e);
             c.addBindValue(12.5 * e);
-            c.exec();
+            MustExec(c);
         }
     }
     t.commit();
@@ -105,6 +106,7 @@ BENCHMARK(BM_StructureCostOnly500Lines)->Unit(benchmark::kMillisecond);
 void BM_ProductSearch200k(benchmark::State& state) {
     openHome();
     seedProducts(200000, 0);
+    if (!HoldsRows(state, frmData(), "cqproduct", 200000)) return;
     GridModel grid;
     qsizetype rows = 0;
     for (auto _ : state) {

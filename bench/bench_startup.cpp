@@ -32,7 +32,7 @@ void addProducts(TfrmData& d, int count) {
         q.addBindValue(QStringLiteral("3*%1+1*%2").arg(i % 400).arg(i % 97));
         q.addBindValue(QStringLiteral("米"));
         q.addBindValue(12.5 + i % 100);
-        q.exec();
+        MustExec(q);
     }
     tx.commit();
 }
@@ -57,7 +57,17 @@ void runInitSystem(benchmark::State& state, const QString& home) {
 }
 
 void BM_InitSystem_EmptyDatabase(benchmark::State& state) { runInitSystem(state, emptyHome()); }
-void BM_InitSystem_LargeDatabase(benchmark::State& state) { runInitSystem(state, fullHome()); }
+void BM_InitSystem_LargeDatabase(benchmark::State& state) {
+    {
+        TfrmData d;
+        TSysParas p;
+        InitSystem(d, p, fullHome());
+        const bool full = HoldsRows(state, d, "cqproduct", 200000) && HoldsRows(state, d, "cqstockbill", 1000000);
+        d.close();
+        if (!full) return;
+    }
+    runInitSystem(state, fullHome());
+}
 
 BENCHMARK(BM_InitSystem_EmptyDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_InitSystem_LargeDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);

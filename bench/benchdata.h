@@ -7,9 +7,26 @@
 #include "data/transaction.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <functional>
+#include <stdexcept>
+
+// A benchmark over a table that does not hold the rows it was filled with times nothing: it stops
+// with an error instead of reporting a figure.
+inline bool HoldsRows(benchmark::State& state, TfrmData& d, const QString& table, qint64 rows) {
+    const qint64 n = d.scalar("select count(*) from " + table).toLongLong();
+    if (n >= rows) return true;
+    state.SkipWithError(QStringLiteral("%1 holds %2 rows, not %3").arg(table).arg(n).arg(rows).toStdString().c_str());
+    return false;
+}
+
+// Runs a prepared insert; a failed one ends the fill instead of leaving the table short.
+inline void MustExec(QSqlQuery& q) {
+    if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+}
 
 // `count` stock bill lines, ten per bill, in- and out-stock bills alternating.
 inline void FillStockLines(TfrmData& d, int count) {
@@ -35,7 +52,7 @@ inline void FillStockLines(TfrmData& d, int count) {
         q.addBindValue(QStringLiteral("米"));
         q.addBindValue(30.0);
         q.addBindValue(qty * 30.0);
-        q.exec();
+        MustExec(q);
     }
     tx.commit();
 }

@@ -83,6 +83,7 @@ void TfrmData::close() {
 QSqlQuery TfrmData::exec(const QString& sql, const QVariantList& binds) {
     QSqlDatabase db = database();
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有打开。"), sql);
+    ++m_statements;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(engineMessage(q.lastError()), sql);

@@ -29,6 +29,8 @@ public:
 
     // Runs one statement with positional (?) or named (:name) bound values.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // Statements run through exec() so far (benchmarks count what an action costs).
+    quint64 statementCount() const { return m_statements; }
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
 
@@ -50,6 +52,7 @@ public:
 private:
     QString m_connection;
     QString m_file;
+    quint64 m_statements = 0;
 };
 
 // The program's data module (the one the windows use); tests and tools may make their own.

@@ -20,5 +20,13 @@ QString CalcStructureCost(const QString& model, const QString& spec);
 QString GetMaterialPriceList(TfrmData& data, const QString& model, const QString& spec);
 QString GetMaterialPriceList(const QString& model, const QString& spec);
 
+// Both of the above with two statements (the product, then its quota joined with the prices), for
+// documents that refresh many lines at once.
+struct StructureCostDetail {
+    QString cost;       // as CalcStructureCost
+    QString priceList;  // as GetMaterialPriceList
+};
+StructureCostDetail CalcStructureCostDetail(TfrmData& data, const TSysParas& paras, const QString& model, const QString& spec);
+
 // The FModelID of model + spec (trimmed), 0 when there is none.
 int FindProductId(TfrmData& data, const QString& model, const QString& spec);

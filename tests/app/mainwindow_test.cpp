@@ -151,12 +151,14 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_FALSE(action("openInStock")->isEnabled());
     EXPECT_FALSE(button("AdvToolButton1")->isEnabled());
     EXPECT_TRUE(button("bproduct")->isEnabled());
-    // Wiring a window enables its entry and its navigation button.
-    QPointer<ChildA> a;
-    window->wireChild(window->openQuote, a);
     EXPECT_TRUE(button("bquote")->isEnabled());
-    button("bquote")->click();
-    button("bquote")->click();
+    // Wiring a window enables its entry and its navigation button.
+    EXPECT_FALSE(button("boutstock")->isEnabled());
+    QPointer<ChildA> a;
+    window->wireChild(window->openSaleBill, a);
+    EXPECT_TRUE(button("boutstock")->isEnabled());
+    button("boutstock")->click();
+    button("boutstock")->click();
     EXPECT_EQ(openCount(), 1);
     // The navigation panel toggles.
     action("btndaohang")->trigger();

@@ -13,6 +13,9 @@
 #include "products/ui/frmproduct.h"
 #include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockreport.h"
+#include "documents/ui/opendocument.h"
+#include "sales/quotekind.h"
+#include "sales/ui/frmsalequote.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -101,6 +104,7 @@ TfrmMain::TfrmMain(TfrmData& data, TSysParas& paras, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+    SetDocumentHost(nullptr);
     qApp->removeEventFilter(this);
     m_data.close();
 }
@@ -319,9 +323,13 @@ void TfrmMain::wireWindows() {
     wireChild(nbom, m_bom);
     wireChild(btnstockquery, m_querystock);
     wireChild(openStockReport, m_stockreport);
+    wireChild(openQuote, m_quote);
+    // Lists and reports open further windows on a given document; they show in this frame.
+    RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
+    SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openQuote,
-             openSaleBill, openReceivables, openSaleBills, openSaleReport});
+    disable({openInStock, openOutStock, openStockBills, openSaleBill, openReceivables, openSaleBills,
+             openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

@@ -126,4 +126,5 @@ private:
     QPointer<class TfrmBOM> m_bom;
     QPointer<class Tfrmquerystock> m_querystock;
     QPointer<class TfrmStockReport> m_stockreport;
+    QPointer<class TfrmSaleQuote> m_quote;
 };

@@ -24,6 +24,12 @@ public:
     explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = makeEditor(parent, option, index);
+        m_view->m_editor = editor;
+        return editor;
+    }
+
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         const int col = index.column() + 1, row = index.row() + 1;
         switch (m_view->columnEditor(col)) {
         case GridView::Editor::None: return nullptr;
@@ -283,6 +289,13 @@ void GridView::setColumnButton(int col, const QString& text) {
 }
 
 void GridView::setColumnEditor(int col, Editor editor) { m_editors[col] = editor; }
+
+void GridView::commitEdit() {
+    if (!isEditing() || !m_editor) return;
+    QWidget* editor = m_editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
 
 int GridView::currentCol() const {
     const QModelIndex i = currentIndex();

@@ -75,6 +75,8 @@ public:
     // The footer row stays in sight under the rows, whatever the scroll position.
     QWidget* footerBar() const { return m_footerBar; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Commits the cell edit in progress (through cellValidate) and closes its editor.
+    void commitEdit();
 
 Q_SIGNALS:
     // After a cell's text was changed by an edit in the view.
@@ -96,6 +98,7 @@ private:
     friend class GridFooterBar;
     void syncFooter();
     QWidget* m_footerBar = nullptr;
+    QPointer<QWidget> m_editor;
     int m_hiddenFooterRow = -1;
     QHash<int, QString> m_buttons;
     GridModel* m_model = nullptr;

@@ -1,0 +1,103 @@
+#include "documents/crosstotals.h"
+
+#include "data/dberror.h"
+#include "data/frmdata.h"
+#include "data/sysparas.h"
+#include "documents/documentkind.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// Sums in whole cents: each stored amount carries cents, so adding cents never drifts the way
+// adding binary fractions does.
+const char* const kCents = "coalesce(sum(cast(round(FAmount*100) as bigint)),0)";
+
+qint64 cents(TfrmData& data, const QString& table, const QString& where, const QVariantList& binds) {
+    return data.scalar("select " + QString::fromLatin1(kCents) + " from " + table + " " + where, binds).toLongLong();
+}
+
+// The key column of each side for a key kind; empty for an unknown kind.
+QPair<QString, QString> keyColumns(int kind) {
+    switch (kind) {
+    case ByCustomer: return {QStringLiteral("fcs"), QStringLiteral("fcs")};
+    case ByContract: return {QStringLiteral("fcontractno"), QStringLiteral("fcontractno")};
+    case ByInvoice: return {QStringLiteral("fchepai"), QStringLiteral("finvoiceno")};
+    default: return {};
+    }
+}
+
+QString balanceBefore(TfrmData& data, const TSysParas& paras, const QString& column, const QString& key,
+                      const QString& dateText) {
+    const QString format = paras.DateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : paras.DateFormat;
+    const QDate d = QDate::fromString(dateText.trimmed(), format);
+    if (!d.isValid()) throw AppError(QStringLiteral("“%1”不是有效的日期。").arg(dateText));
+    const QString where = " where " + column + "=? and fdate<?";
+    const QVariantList binds{key, d.toString(QStringLiteral("yyyy-MM-dd"))};
+    return CentsText(cents(data, QStringLiteral("cqsalebill"), where, binds) -
+                     cents(data, QStringLiteral("cqsaleshoukuan"), where, binds));
+}
+} // namespace
+
+QString CentsText(qint64 c) {
+    const bool negative = c < 0;
+    const quint64 a = negative ? quint64(-(c + 1)) + 1 : quint64(c);
+    return QStringLiteral("%1%2.%3").arg(negative ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString GetReceivable(TfrmData& data, const QString& key, int kind) {
+    const auto [saleCol, receiptCol] = keyColumns(kind);
+    if (saleCol.isEmpty()) return QStringLiteral("0");
+    if (kind != ByCustomer && key.isEmpty()) return QStringLiteral("0");
+    if (key.isEmpty())  // every customer
+        return CentsText(cents(data, QStringLiteral("cqsalebill"), QString(), {}) -
+                         cents(data, QStringLiteral("cqsaleshoukuan"), QString(), {}));
+    return CentsText(cents(data, QStringLiteral("cqsalebill"), " where " + saleCol + "=?", {key}) -
+                     cents(data, QStringLiteral("cqsaleshoukuan"), " where " + receiptCol + "=?", {key}));
+}
+
+QString GetReceived(TfrmData& data, const QString& key, int kind) {
+    const QString receiptCol = keyColumns(kind).second;
+    if (key.isEmpty() || receiptCol.isEmpty()) return QStringLiteral("0");
+    return CentsText(cents(data, QStringLiteral("cqsaleshoukuan"), " where " + receiptCol + "=?", {key}));
+}
+
+QString GetCustomerBalanceBefore(TfrmData& data, const TSysParas& paras, const QString& customer, const QString& dateText) {
+    return balanceBefore(data, paras, QStringLiteral("fcs"), customer, dateText);
+}
+
+QString GetContractBalanceBefore(TfrmData& data, const TSysParas& paras, const QString& contract, const QString& dateText) {
+    return balanceBefore(data, paras, QStringLiteral("fcontractno"), contract, dateText);
+}
+
+namespace {
+// The sum of the lines referring to the line of toTable being updated (0 when none does).
+QString deliveredExpr(const DocumentLink& l) {
+    return "coalesce((select sum(" + l.qty + ") from " + l.fromTable + " d where d." + l.interField + "=" + l.toTable +
+           ".FInterID and d." + l.entryField + "=" + l.toTable + ".FEntryID),0)";
+}
+} // namespace
+
+void RecountAllOutQty(TfrmData& data, const DocumentLink& link) {
+    data.exec("update " + link.toTable + " set FOutQty=" + deliveredExpr(link));
+}
+
+void RecountOutQty(TfrmData& data, const DocumentLink& link, const QList<QPair<int, int>>& lines) {
+    if (lines.isEmpty()) return;
+    QSqlQuery q(data.database());
+    const QString sql = "update " + link.toTable + " set FOutQty=" + deliveredExpr(link) + " where FInterID=? and FEntryID=?";
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    for (const auto& [inter, entry] : lines) {
+        q.bindValue(0, inter);
+        q.bindValue(1, entry);
+        if (!q.exec()) throw DbError(q.lastError().databaseText(), sql);
+    }
+}
+
+void RecountDocumentOutQty(TfrmData& data, const DocumentLink& link, int interId) {
+    data.exec("update " + link.toTable + " set FOutQty=" + deliveredExpr(link) + " where FInterID=?", {interId});
+}
+
+void SyncQuoteOutQty(TfrmData& data) { RecountAllOutQty(data, QuoteDeliveryLink()); }
+void SyncSaleOutQty(TfrmData& data) { RecountAllOutQty(data, SaleStockLink()); }

@@ -1,0 +1,51 @@
+#include "documents/documentlists.h"
+
+#include "common/textutil.h"
+#include "data/frmdata.h"
+#include "data/sysparas.h"
+#include "documents/documentmodel.h"
+
+#include <QSqlQuery>
+
+QStringList ListOf(TfrmData& data, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = data.exec(sql, binds);
+    QStringList out;
+    while (q.next()) {
+        const QString v = fieldText(q.value(0));
+        if (!v.trimmed().isEmpty()) out << v;
+    }
+    return out;
+}
+
+std::function<QStringList(const DocumentModel&, int)> ProductColumnList(const QString& field) {
+    return [field](const DocumentModel& m, int row) {
+        const QString table = m.paras().SaleBillColumnSource == QLatin1String("2") ? m.kind().table : QStringLiteral("cqproduct");
+        if (FieldKey(field) != FieldKey(m.kind().specField))
+            return ListOf(m.data(), "select distinct " + field + " from " + table + " order by " + field);
+        const QString model = m.cell(m.kind().modelField, row);
+        if (model.isEmpty()) return QStringList();
+        return ListOf(m.data(), "select distinct " + field + " from " + table + " where fxinghao=? order by " + field, {model});
+    };
+}
+
+std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QString& table) {
+    return [table](const DocumentModel& m, int) { return ListOf(m.data(), "select FName from " + table + " order by FItemID"); };
+}
+
+std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field) {
+    return [field](const DocumentModel& m, int) {
+        return ListOf(m.data(), "select distinct " + field + " from " + m.kind().table + " order by " + field);
+    };
+}
+
+std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field) {
+    return [field](const DocumentModel& m) {
+        return ListOf(m.data(), "select distinct " + field + " from " + m.kind().table + " order by " + field);
+    };
+}
+
+std::function<QStringList(const DocumentModel&)> CustomerList() {
+    return [](const DocumentModel& m) {
+        return ListOf(m.data(), QStringLiteral("select distinct FName from picuslink where FParentID<>0 and FHide=0 order by FName"));
+    };
+}

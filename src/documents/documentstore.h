@@ -1,0 +1,33 @@
+#pragma once
+
+// Storage operations of documents that do not need an open window: the numbers of a new document,
+// deleting a document, and the links other documents hold to its lines.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class TfrmData;
+struct TSysParas;
+struct DocumentKind;
+struct DocumentLink;
+
+// The numbers of a new document, taken inside the caller's transaction: the next bill number of
+// the kind's counter (a number another document already carries is passed over), the internal
+// number max + 1, and the counter advanced past the number taken.
+struct DocumentNumbers {
+    QString billNo;
+    int interId = 0;
+};
+DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const DocumentKind& kind);
+
+// The lines of `link.toTable` document `interId` that lines of link.fromTable refer to, with the
+// entries referring (ascending by entry).
+QList<int> ReferredEntries(TfrmData& data, const DocumentLink& link, int interId);
+
+// The (interId, entryId) pairs the lines of a stored document of `link.fromTable` refer to.
+QList<QPair<int, int>> LinkedTargets(TfrmData& data, const DocumentLink& link, int interId);
+
+// Deletes a stored document in one transaction and recounts the delivered quantities of the lines
+// it referred to. Lines of other documents that refer to its lines are left to the caller's rule.
+void DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId);
