@@ -1,0 +1,157 @@
+#include "documents/ui/frmimportlines.h"
+
+#include "common/messages.h"
+#include "common/quickdaterange.h"
+#include "common/textutil.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/gridview.h"
+#include "common/ui/quickdatemenu.h"
+#include "data/frmdata.h"
+#include "data/sysparas.h"
+#include "documents/documentlists.h"
+#include "documents/importlines.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QDateEdit* dateEdit(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QToolButton* textButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QStyle::StandardPixmap icon) {
+    QToolButton* b = FlatButton(parent, QString::fromLatin1(name), text, hint, int(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return b;
+}
+} // namespace
+
+TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : QDialog(parent), m_source(source) {
+    setObjectName(source.id == QLatin1String("quote") ? QStringLiteral("frmImportQuote") : QStringLiteral("frmImportSale"));
+    setWindowTitle(source.caption);
+    setMinimumWidth(920);
+    resize(920, 520);
+
+    pTitle = new QLabel(source.panelTitle, this);
+    pTitle->setObjectName(QStringLiteral("pTitle"));
+    QFont f = pTitle->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    pTitle->setFont(f);
+
+    edcs = new QComboBox(this);
+    edcs->setObjectName(QStringLiteral("edcs"));
+    edcs->setEditable(true);
+    edcs->setInsertPolicy(QComboBox::NoInsert);
+    edcs->setMinimumWidth(180);
+    dtpfrom = dateEdit(this, "dtpfrom");
+    dtpend = dateEdit(this, "dtpend");
+    spb = textButton(this, "spb", QStringLiteral("快捷日期"), QString(), QStyle::SP_FileDialogDetailedView);
+    sprefresh = textButton(this, "sprefresh", QStringLiteral("刷新(&R)"), QStringLiteral("刷新"), QStyle::SP_BrowserReload);
+    spImport = textButton(this, "spImport", QStringLiteral("引入(&I)"), source.importHint, QStyle::SP_ArrowDown);
+    spExit = textButton(this, "spExit", QStringLiteral("退出(&E)"), QStringLiteral("退出此引入界面"), QStyle::SP_DialogCloseButton);
+    pm = new QuickDateMenu(dtpfrom, dtpend, [this] { sprefreshClick(); }, this);
+    pm->attachTo(spb);
+
+    advgrid = new GridView(this);
+    advgrid->setObjectName(QStringLiteral("advgrid"));
+    advgrid->grid()->setEditable(false);
+    advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(pTitle);
+    top->addStretch();
+    top->addWidget(sprefresh);
+    top->addWidget(spImport);
+    top->addWidget(spExit);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("客户名称:"), this));
+    bar->addWidget(edcs);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("从"), this));
+    bar->addWidget(dtpfrom);
+    bar->addWidget(new QLabel(QStringLiteral("到"), this));
+    bar->addWidget(dtpend);
+    bar->addWidget(spb);
+    bar->addStretch();
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addLayout(bar);
+    lay->addWidget(advgrid, 1);
+
+    // Enter in the customer box goes on to the dates; leaving it lists that customer's lines.
+    EnterMovesFocus(this);
+    edcs->installEventFilter(this);
+    connect(sprefresh, &QToolButton::clicked, this, Guarded([this] { sprefreshClick(); }));
+    connect(spImport, &QToolButton::clicked, this, Guarded([this] { spImportClick(); }));
+    connect(spExit, &QToolButton::clicked, this, [this] { spExitClick(); });
+}
+
+void TfrmImportLines::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    RunGuarded([this] {
+        edcs->addItems(ListOf(frmData(), QStringLiteral("select distinct FName from picuslink where FParentID<>0 and FHide=0 "
+                                                        "order by FName")));
+        edcs->setCurrentIndex(-1);
+        edcs->setEditText(QString());
+    });
+    pm->apply(QuickRange::Month);
+}
+
+bool TfrmImportLines::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edcs && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        TrimInput(edcs->currentText()) != m_listedCustomer)
+        RunGuarded([this] { sprefreshClick(); });
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmImportLines::sprefreshClick() {
+    const QString problem = PeriodProblem(dtpfrom->date(), dtpend->date());
+    if (!problem.isEmpty()) {
+        Messages().information(problem);
+        dtpfrom->setFocus();
+        return;
+    }
+    m_listedCustomer = TrimInput(edcs->currentText());
+    const ListSpec spec = ImportListSpec(m_source, SysParas(), dtpfrom->date(), dtpend->date(), m_listedCustomer);
+    FillImportList(*advgrid->grid(), spec, frmData());
+    advgrid->applyLayout();
+}
+
+void TfrmImportLines::spImportClick() {
+    const QList<PickedLine> picked = CheckedLines(*advgrid->grid());
+    const QString problem = ImportProblem(frmData(), m_source, picked);
+    if (!problem.isEmpty()) {
+        Messages().error(problem);
+        return;
+    }
+    m_picked = picked;
+    m_confirmed = true;
+    accept();
+}
+
+void TfrmImportLines::spExitClick() {
+    m_picked.clear();
+    m_confirmed = false;
+    reject();
+}
+
+QList<PickedLine> PickImportLines(const ImportSource& source, QWidget* parent) {
+    TfrmImportLines dialog(source, parent);
+    RunDialog(&dialog);
+    return dialog.confirmed() ? dialog.picked() : QList<PickedLine>();
+}
