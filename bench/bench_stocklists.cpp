@@ -2,6 +2,7 @@
 // 10 warehouses), each beside the same grouped statement run by the sqlite3 command-line shell on
 // the same file, in one run. The summary also reports the program's peak memory while it runs.
 #include "benchdata.h"
+#include "sidebyside.h"
 #include "common/gridmodel.h"
 #include "common/listfill.h"
 #include "data/frmdata.h"
@@ -44,78 +45,11 @@ Opened& opened() {
     return o;
 }
 
-// The statement with its bound values written in, as one would type it into the shell.
-QString literalSql(const ListSpec& spec) {
-    QString sql = spec.sql;
-    for (const QVariant& v : spec.binds) {
-        const int at = sql.indexOf(QLatin1Char('?'));
-        QString text;
-        if (v.typeId() == QMetaType::Double) text = QString::asprintf("%.17g", v.toDouble());
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) text = v.toString();
-        else text = QLatin1Char('\'') + v.toString().replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
-        sql.replace(at, 1, text);
-    }
-    return sql;
-}
-
-// One shell run of the statement, its output thrown away; milliseconds, or -1 on failure.
-double shellMs(const QString& sql) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), dbFile(), sql});
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-long peakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-// Each iteration runs the program's fill and then the shell on the same statement, so that both
-// see the same load of the machine; the counters give the best and the median of each and their
-// ratios.
-void sideBySide(benchmark::State& state, const ListSpec& spec, bool memory) {
-    const QString sql = literalSql(spec);
-    std::vector<double> program, shell;
-    GridModel grid;
-    if (memory) std::ofstream("/proc/self/clear_refs") << "5"; // the peak from here on
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        FillList(grid, spec, opened().data);
-        program.push_back(double(t.nsecsElapsed()) / 1e6);
-        const double s = shellMs(sql);
-        if (s < 0) {
-            state.SkipWithError("sqlite3 failed");
-            return;
-        }
-        shell.push_back(s);
-    }
-    auto best = [](std::vector<double> v) { return *std::min_element(v.begin(), v.end()); };
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["program_ms"] = best(program);
-    state.counters["shell_ms"] = best(shell);
-    state.counters["ratio_best"] = best(program) / best(shell);
-    state.counters["ratio_median"] = median(program) / median(shell);
-    state.counters["rows"] = grid.rowCountAll() - 2;
-    if (memory) state.counters["peak_MB"] = double(peakKb()) / 1024;
-    std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("shell statement: ") + sql));
-}
-
 void BM_StockQueryOption0(benchmark::State& state) {
-    sideBySide(state, StockQuerySpec(StockQueryOptions{}, opened().paras), false);
+    SideBySide(state, opened().data, dbFile(), StockQuerySpec(StockQueryOptions{}, opened().paras), false);
 }
 void BM_StockSummaryOneMonth(benchmark::State& state) {
-    sideBySide(state, StockSummarySpec(kFrom, kTo, true, opened().paras), true);
+    SideBySide(state, opened().data, dbFile(), StockSummarySpec(kFrom, kTo, true, opened().paras), true);
 }
 
 BENCHMARK(BM_StockQueryOption0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

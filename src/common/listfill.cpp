@@ -110,6 +110,7 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
         QStringList footer(cols);
         if (spec.footerLabelColumn > 0 && spec.footerLabelColumn < cols) footer[spec.footerLabelColumn] = spec.footerLabel;
         for (int s = 0; s < sums.size(); ++s) footer[sums[s]] = FormatDecimals(totals[s], spec.footerDecimals);
+        if (spec.footerRule) spec.footerRule(footer, rows);
         texts.push_back(std::move(footer));
     }
 

@@ -13,6 +13,7 @@
 #include "products/ui/frmproduct.h"
 #include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockreport.h"
+#include "reports/ui/frmsalereport.h"
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
@@ -324,12 +325,12 @@ void TfrmMain::wireWindows() {
     wireChild(btnstockquery, m_querystock);
     wireChild(openStockReport, m_stockreport);
     wireChild(openQuote, m_quote);
+    wireChild(openSaleReport, m_salereport);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openSaleBill, openReceivables, openSaleBills,
-             openSaleReport});
+    disable({openInStock, openOutStock, openStockBills, openSaleBill, openReceivables, openSaleBills});
 }
 
 void TfrmMain::showMaterialWindow() {
