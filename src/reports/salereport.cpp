@@ -39,6 +39,13 @@ QString periodCondition(const SaleReportQuery& q, QVariantList& binds) {
     return QStringLiteral(" where FDate>=? and FDate<=?");
 }
 
+// Period and customer; in two statements, as the order of the binds must follow the text.
+QString periodAndCustomer(const SaleReportQuery& q, QVariantList& binds) {
+    QString where = periodCondition(q, binds);
+    where += customerCondition(q.customer, binds);
+    return where;
+}
+
 ListSpec base(int page, const TSysParas& paras) {
     ListSpec s;
     s.title = SaleReportPageCaption(page);
@@ -76,7 +83,7 @@ ListSpec recordSpec(const SaleReportQuery& q, const TSysParas& paras) {
     s.grouping = ListGrouping({SaleRecordIdColumn}, 5, QStringLiteral("本单小计"));
     s.footerLabelColumn = 5;
     s.footerLabel = QStringLiteral("所有合计");
-    QString where = periodCondition(q, s.binds) + customerCondition(q.customer, s.binds);
+    QString where = periodAndCustomer(q, s.binds);
     if (quotes && q.mode == int(QuoteRecordsMode::Contract)) where += QStringLiteral(" and fcontractno<>''");
     if (quotes && q.mode == int(QuoteRecordsMode::NonContract)) where += QStringLiteral(" and fcontractno=''");
     s.sql = "select FInterID,fbillno,FDate,fcontractno,fchepai,fcs,fname,fxinghao,fguige,fcolor,fpack,fqty,fprice,funit,"
@@ -103,8 +110,7 @@ ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
     case SaleTotalsMode::Customer:
         s.columns = {text(QStringLiteral("客户名称"), 200), summed(QStringLiteral("数量"), 90, qty),
                      summed(QStringLiteral("金额"), 90, kMoney), summed(QStringLiteral("利润"), 90, kMoney)};
-        s.sql = "select fcs" + sums + " from cqsalebill" + periodCondition(q, s.binds) +
-                customerCondition(q.customer, s.binds) + " group by fcs order by fcs asc";
+        s.sql = "select fcs" + sums + " from cqsalebill" + periodAndCustomer(q, s.binds) + " group by fcs order by fcs asc";
         s.footerLabelColumn = 1;
         s.footerLabel = QStringLiteral("合计");
         return s;
@@ -112,8 +118,7 @@ ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
         s.columns = {text(QStringLiteral("产品名称"), 120), text(QStringLiteral("型号"), 100),
                      text(QStringLiteral("规格"), 100), summed(QStringLiteral("数量"), 90, qty),
                      summed(QStringLiteral("金额"), 90, kMoney), summed(QStringLiteral("利润"), 90, kMoney)};
-        s.sql = "select fname,fxinghao,fguige" + sums + " from cqsalebill" + periodCondition(q, s.binds) +
-                customerCondition(q.customer, s.binds) +
+        s.sql = "select fname,fxinghao,fguige" + sums + " from cqsalebill" + periodAndCustomer(q, s.binds) +
                 " group by fname,fxinghao,fguige order by fname,fxinghao,fguige asc";
         s.footerLabelColumn = 1;
         s.footerLabel = QStringLiteral("合计");
@@ -129,7 +134,7 @@ ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
                      summed(QStringLiteral("金额"), 90, kMoney, price),
                      summed(QStringLiteral("利润"), 90, kMoney, price)};
         s.sql = "select fcs,fcs,fname,fxinghao,fguige,sum(fqty),funit,sum(famount),sum(" + kProfit +
-                ") from cqsalebill" + periodCondition(q, s.binds) + customerCondition(q.customer, s.binds) +
+                ") from cqsalebill" + periodAndCustomer(q, s.binds) +
                 " group by fcs,fname,fxinghao,fguige,funit order by fcs asc,fname,fxinghao,fguige,funit";
         s.grouping = ListGrouping({1}, 2, QStringLiteral("客户小计"));
         break;
@@ -146,7 +151,7 @@ ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
         // Name, model and spec together make the key; the hidden column carries the name, and the
         // grouping compares all three.
         s.sql = "select fname,fname,fxinghao,fguige,fcs,sum(fqty),funit,sum(famount),sum(" + kProfit +
-                ") from cqsalebill" + periodCondition(q, s.binds) + customerCondition(q.customer, s.binds) +
+                ") from cqsalebill" + periodAndCustomer(q, s.binds) +
                 " group by fname,fxinghao,fguige,funit,fcs order by fname,fxinghao,fguige,funit,fcs";
         s.grouping = ListGrouping({2, 3, 4}, 2, QStringLiteral("产品小计"));
         break;

@@ -5,10 +5,8 @@
 namespace {
 class AgeingTest : public ReportsTest {
 protected:
-    GridModel ageing(const QDate& asOf, const QList<int>& limits = DefaultAgeBands()) {
-        GridModel g;
-        fill(g, AgeingSpec(asOf, limits, paras()));
-        return g;
+    Grid ageing(const QDate& asOf, const QList<int>& limits = DefaultAgeBands()) {
+        return filled(AgeingSpec(asOf, limits, paras()));
     }
     int amountSale(const QString& customer, const QString& date, double amount) {
         return sale({.date = date, .customer = customer, .qty = 1, .price = amount});
@@ -43,14 +41,14 @@ protected:
 
 TEST_F(AgeingTest, BandsByBillDateAfterNamedAndOldestFirstPayments) {
     book();
-    const GridModel g = ageing({2025, 6, 30});
+    Grid g = ageing({2025, 6, 30});
     EXPECT_EQ(rows(g, {0, 1, 2, 3, 4, 5, 6, 7}).join('\n'),
-              QStringList({"1|戊公司|30.00|10.00|20.00|||", "2|丙公司|-30.00|||||", "3|乙公司|70.00|||||70.00",
+              QStringList({"1|丙公司|-30.00|||||", "2|乙公司|70.00|||||70.00", "3|戊公司|30.00|10.00|20.00|||",
                            "4|甲公司|150.00||50.00|100.00||"})
                   .join('\n'));
     EXPECT_EQ(footer(g, {1, 2, 3, 4, 5, 6, 7}), "所有合计|220.00|10.00|70.00|100.00|0.00|70.00");
     QStringList titles;
-    for (int c = 1; c <= 7; ++c) titles << g.cell(c, 0);
+    for (int c = 1; c <= 7; ++c) titles << g->cell(c, 0);
     EXPECT_EQ(titles, QStringList({"客户名称", "应收款合计", "0-30天", "31-60天", "61-90天", "91-180天", "180天以上"}));
 }
 
@@ -58,10 +56,10 @@ TEST_F(AgeingTest, AnotherDayAndOtherBands) {
     book();
     EXPECT_EQ(rows(ageing({2025, 4, 30}), {1, 2, 3, 4, 5, 6, 7}),
               QStringList({"乙公司|70.00||||70.00|", "甲公司|150.00|150.00||||"}));
-    const GridModel g = ageing({2025, 6, 30}, {45, 365});
-    EXPECT_EQ(g.cell(5, 0), "365天以上");
+    Grid g = ageing({2025, 6, 30}, {45, 365});
+    EXPECT_EQ(g->cell(5, 0), "365天以上");
     EXPECT_EQ(rows(g, {1, 2, 3, 4, 5}),
-              QStringList({"戊公司|30.00|30.00||", "丙公司|-30.00|||", "乙公司|70.00||70.00|", "甲公司|150.00||150.00|"}));
+              QStringList({"丙公司|-30.00|||", "乙公司|70.00||70.00|", "戊公司|30.00|30.00||", "甲公司|150.00||150.00|"}));
 }
 
 TEST_F(AgeingTest, BandLimitsMustBePositiveAndIncreasing) {

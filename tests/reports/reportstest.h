@@ -4,6 +4,12 @@
 #include "common/listfill.h"
 #include "support/testhome.h"
 
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" / ")).toStdString() << ']'; }
+
 // A home with sale bills, quotes and receipts written straight into their tables, the way saved
 // documents store them: one row per line with the header repeated.
 class ReportsTest : public HomeTest {
@@ -67,6 +73,15 @@ protected:
     }
 
     void fill(GridModel& g, const ListSpec& spec) { FillList(g, spec, db()); }
+    // A grid filled from a spec (grids cannot be copied or moved).
+    using Grid = std::unique_ptr<GridModel>;
+    Grid filled(const ListSpec& spec) {
+        auto g = std::make_unique<GridModel>();
+        fill(*g, spec);
+        return g;
+    }
+    static QStringList rows(const Grid& g, const QList<int>& cols) { return rows(*g, cols); }
+    static QString footer(const Grid& g, const QList<int>& cols) { return footer(*g, cols); }
 
     // The data rows (footer left out) as "c1|c2|..." over the given columns.
     static QStringList rows(const GridModel& g, const QList<int>& cols) {

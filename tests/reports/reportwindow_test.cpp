@@ -1,4 +1,5 @@
 #include "common/ui/gridview.h"
+#include "documents/ui/documentwindow.h"
 #include "reports/ui/frmsalereport.h"
 #include "reports/ui/frmsalereportshoukuandetail.h"
 #include "reportstest.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 class ReportWindowTest : public ReportsTest {

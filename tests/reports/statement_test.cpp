@@ -6,10 +6,8 @@
 namespace {
 class StatementTest : public ReportsTest {
 protected:
-    GridModel statement(StatementKey by, const QString& key, QDate from, QDate to, bool byDate = false) {
-        GridModel g;
-        fill(g, StatementSpec({by, key, from, to, byDate}, paras()));
-        return g;
+    Grid statement(StatementKey by, const QString& key, QDate from, QDate to, bool byDate = false) {
+        return filled(StatementSpec({by, key, from, to, byDate}, paras()));
     }
     QList<int> cols() const { return {StatementTypeCol, StatementDateCol, StatementBillCol, StatementSaleCol,
                                       StatementReceiptCol, StatementBalanceCol}; }
@@ -32,15 +30,15 @@ protected:
 
 TEST_F(StatementTest, OpeningBillsThenReceiptsWithARunningBalance) {
     account();
-    const GridModel g = statement(StatementKey::Customer, "甲公司", {2025, 3, 1}, {2025, 3, 31});
+    Grid g = statement(StatementKey::Customer, "甲公司", {2025, 3, 1}, {2025, 3, 31});
     EXPECT_EQ(rows(g, cols()), QStringList({"1| 期初(截至2025-03-01)||69.50||69.50", "1|2025-03-05|XS0002|200.00||269.50",
                                             "1|2025-03-20|XS0003|50.00||319.50", "2|2025-03-05|SK2||80.00|239.50",
                                             "2|2025-03-10|SK3||100.00|139.50"}));
-    EXPECT_EQ(g.cell(StatementInvoiceCol, 2), "FP1");
-    EXPECT_EQ(g.cell(StatementIdCol, 2), "2");
-    EXPECT_EQ(g.cell(StatementIdCol, 1), "") << "the opening row opens nothing";
-    EXPECT_EQ(g.color(StatementDateCol, 1), QColor(153, 249, 170));
-    EXPECT_EQ(g.color(StatementDateCol, 4), QColor(216, 216, 216));
+    EXPECT_EQ(g->cell(StatementInvoiceCol, 2), "FP1");
+    EXPECT_EQ(g->cell(StatementIdCol, 2), "2");
+    EXPECT_EQ(g->cell(StatementIdCol, 1), "") << "the opening row opens nothing";
+    EXPECT_EQ(g->color(StatementDateCol, 1), QColor(153, 249, 170));
+    EXPECT_EQ(g->color(StatementDateCol, 4), QColor(216, 216, 216));
     // The opening counts with the sale bills; the closing balance stands under the running one.
     EXPECT_EQ(footer(g, {StatementDateCol, StatementSaleCol, StatementReceiptCol, StatementBalanceCol}),
               "合计|319.50|180.00|139.50");
@@ -48,8 +46,8 @@ TEST_F(StatementTest, OpeningBillsThenReceiptsWithARunningBalance) {
 
 TEST_F(StatementTest, ByDateInterleavesWithSaleBillsFirstAndEndsOnTheSameBalance) {
     account();
-    const GridModel plain = statement(StatementKey::Customer, "甲公司", {2025, 3, 1}, {2025, 3, 31});
-    const GridModel g = statement(StatementKey::Customer, "甲公司", {2025, 3, 1}, {2025, 3, 31}, true);
+    Grid plain = statement(StatementKey::Customer, "甲公司", {2025, 3, 1}, {2025, 3, 31});
+    Grid g = statement(StatementKey::Customer, "甲公司", {2025, 3, 1}, {2025, 3, 31}, true);
     EXPECT_EQ(rows(g, {StatementDateCol, StatementBillCol, StatementBalanceCol}),
               QStringList({" 期初(截至2025-03-01)||69.50", "2025-03-05|XS0002|269.50", "2025-03-05|SK2|189.50",
                            "2025-03-10|SK3|89.50", "2025-03-20|XS0003|139.50"}));
@@ -58,15 +56,15 @@ TEST_F(StatementTest, ByDateInterleavesWithSaleBillsFirstAndEndsOnTheSameBalance
 
 TEST_F(StatementTest, TheWholeHistoryEndsOnWhatTheCustomerOwes) {
     account();
-    const GridModel g = statement(StatementKey::Customer, "甲公司", {2000, 1, 1}, {3000, 1, 1});
-    EXPECT_EQ(g.cell(StatementSaleCol, 1), "0.00");
+    Grid g = statement(StatementKey::Customer, "甲公司", {2000, 1, 1}, {3000, 1, 1});
+    EXPECT_EQ(g->cell(StatementSaleCol, 1), "0.00");
     EXPECT_EQ(footer(g, {StatementBalanceCol}), GetReceivable(db(), "甲公司", ByCustomer));
     EXPECT_EQ(footer(g, {StatementBalanceCol}), "140.50");
 }
 
 TEST_F(StatementTest, ByContractListsOnlyWhatCarriesTheContract) {
     account();
-    const GridModel g = statement(StatementKey::Contract, "HT1", {2025, 3, 1}, {2025, 3, 31});
+    Grid g = statement(StatementKey::Contract, "HT1", {2025, 3, 1}, {2025, 3, 31});
     // Opening: 100 - 30.5; bills of both customers; only the receipt that names HT1.
     EXPECT_EQ(rows(g, {StatementBillCol, StatementBalanceCol}),
               QStringList({"|69.50", "XS0002|269.50", "XS0005|276.50", "SK2|196.50"}));
@@ -76,7 +74,7 @@ TEST_F(StatementTest, ByContractListsOnlyWhatCarriesTheContract) {
 
 TEST_F(StatementTest, AnUnknownKeyGivesAnEmptyStatementAndABadOneAMessage) {
     account();
-    const GridModel g = statement(StatementKey::Contract, "没有的合同", {2025, 3, 1}, {2025, 3, 31});
+    Grid g = statement(StatementKey::Contract, "没有的合同", {2025, 3, 1}, {2025, 3, 31});
     EXPECT_EQ(rows(g, {StatementSaleCol, StatementBalanceCol}), QStringList({"0.00|0.00"}));
     EXPECT_EQ(footer(g, {StatementBalanceCol}), "0.00");
     // The key is matched exactly: quotes and wildcards are plain text.
