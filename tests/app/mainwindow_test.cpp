@@ -84,6 +84,10 @@ TEST_F(MainWindowTest, LeavingTheLoginEndsTheProgram) {
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
     EXPECT_TRUE(messages.shown.isEmpty()) << "no close question after the login's exit";
+    // The exit asked for stays pending while no application loop runs and would end every later
+    // wait at once; one short run of the loop takes it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(MainWindowTest, ShowChildFormKeepsOneWindowPerClass) {
