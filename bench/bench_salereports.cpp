@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -78,9 +80,19 @@ void FillSales(TfrmData& d) {
     tx.commit();
 }
 
+// COSALE_BENCH_HOME names a folder that keeps the filled home between runs (made when empty).
 const QString& home() {
     static QTemporaryDir dir;
-    static const QString path = MakeHome(dir, [](TfrmData& d) { FillSales(d); });
+    static const QString path = [] {
+        const QString kept = qEnvironmentVariable("COSALE_BENCH_HOME");
+        if (kept.isEmpty()) return MakeHome(dir, [](TfrmData& d) { FillSales(d); });
+        if (QFile::exists(kept + "/data/cosale.db")) return kept;
+        QTemporaryDir fresh;
+        MakeHome(fresh, [](TfrmData& d) { FillSales(d); });
+        QDir().mkpath(kept + "/data");
+        QFile::copy(fresh.path() + "/data/cosale.db", kept + "/data/cosale.db");
+        return kept;
+    }();
     return path;
 }
 QString dbFile() { return home() + "/data/cosale.db"; }
