@@ -34,7 +34,9 @@ TEST(AmountText, ReadsMoneyAsAClerkTypesIt) {
         qint64 cents = -1;
         const AmountText r = ReadCents(QString::fromUtf8(c.text), &cents);
         EXPECT_EQ(int(r), int(c.result)) << c.text;
-        if (r == AmountText::Number) EXPECT_EQ(cents, c.cents) << c.text;
+        if (r == AmountText::Number) {
+            EXPECT_EQ(cents, c.cents) << c.text;
+        }
     }
     EXPECT_EQ(ToCents(0.1 + 0.2), 30);
     EXPECT_EQ(CentsValue(-5050), -50.5);
