@@ -53,7 +53,8 @@ void BM_StockQueryOption0(benchmark::State& state) {
 void BM_StockSummaryOneMonth(benchmark::State& state) {
     SideBySide(state, opened().data, dbFile(), StockSummarySpec(kFrom, kTo, true, opened().paras), true);
 }
-// The in-stock bills of one year (about 72,000 one-line bills of the five years' data).
+
+// The in-stock bills of one year (80,000 one-line bills of the five years' data).
 void BM_StockBillListOneYear(benchmark::State& state) {
     SideBySide(state, opened().data, dbFile(), StockBillListSpec(InStockBillKind(), QDate(2025, 1, 1), QDate(2025, 12, 31), opened().paras),
                false);
