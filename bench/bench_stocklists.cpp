@@ -35,13 +35,8 @@ const QString& home() {
 
 QString dbFile() { return home() + "/data/cosale.db"; }
 
-struct Opened {
-    TfrmData data;
-    TSysParas paras;
-    Opened() { InitSystem(data, paras, home()); }
-};
-Opened& opened() {
-    static Opened o;
+OpenedHome& opened() {
+    static OpenedHome o(home());
     return o;
 }
 

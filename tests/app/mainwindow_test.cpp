@@ -87,6 +87,10 @@ TEST_F(MainWindowTest, LeavingTheLoginEndsTheProgram) {
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
     EXPECT_TRUE(messages.shown.isEmpty()) << "no close question after the login's exit";
+    // The program's exit was asked for outside a running event loop, which makes every later
+    // event loop of this test program return at once; a loop of the application's own clears it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(MainWindowTest, ShowChildFormKeepsOneWindowPerClass) {
@@ -154,18 +158,20 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_FALSE(action("openInStock")->isEnabled());
     EXPECT_FALSE(button("AdvToolButton1")->isEnabled());
     EXPECT_TRUE(button("bproduct")->isEnabled());
+    EXPECT_TRUE(button("bhuikuan")->isEnabled());
+    EXPECT_TRUE(action("openReceivables")->isEnabled());
     EXPECT_TRUE(button("bquote")->isEnabled());
     EXPECT_TRUE(button("boutstock")->isEnabled());
     EXPECT_TRUE(button("bchadan")->isEnabled());
     EXPECT_TRUE(action("openSaleBill")->isEnabled());
     EXPECT_TRUE(action("openSaleBills")->isEnabled());
     // Wiring a window enables its entry and its navigation button.
-    EXPECT_FALSE(button("bhuikuan")->isEnabled());
+    EXPECT_FALSE(button("btongji")->isEnabled());
     QPointer<ChildA> a;
-    window->wireChild(window->openReceivables, a);
-    EXPECT_TRUE(button("bhuikuan")->isEnabled());
-    button("bhuikuan")->click();
-    button("bhuikuan")->click();
+    window->wireChild(window->openSaleReport, a);
+    EXPECT_TRUE(button("btongji")->isEnabled());
+    button("btongji")->click();
+    button("btongji")->click();
     EXPECT_EQ(openCount(), 1);
     // The navigation panel toggles.
     action("btndaohang")->trigger();

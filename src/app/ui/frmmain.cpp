@@ -19,6 +19,7 @@
 #include "sales/salebillkind.h"
 #include "sales/ui/frmsalebill.h"
 #include "sales/ui/frmsalebillmanagement.h"
+#include "sales/ui/frmsaleshoukuan2.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -347,12 +348,13 @@ void TfrmMain::wireWindows() {
     wireChild(openQuote, m_quote);
     wireChild(openSaleBill, m_salebill);
     wireChild(openSaleBills, m_salebills);
+    wireChild(openReceivables, m_receivables);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openReceivables, openSaleReport});
+    disable({openInStock, openOutStock, openStockBills, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

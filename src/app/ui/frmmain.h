@@ -131,4 +131,5 @@ private:
     QPointer<class TfrmSaleQuote> m_quote;
     QPointer<class TfrmSaleBill> m_salebill;
     QPointer<class Tfrmsalebillmanagement> m_salebills;
+    QPointer<class TfrmSaleShoukuan2> m_receivables;
 };

@@ -1,4 +1,5 @@
 #include "sales/ui/frmsalebillmanagement.h"
+#include "sales/ui/frmsaleshoukuan.h"
 
 #include "common/messages.h"
 #include "common/quickdaterange.h"
@@ -138,9 +139,9 @@ void Tfrmsalebillmanagement::openRow(int row) {
     if (row < 1 || row > g->lastDataRow()) return;
     const QString id = g->cell(SalesListIdColumn, row).trimmed();
     if (id.isEmpty()) return;
-    // Receipts open once their window is part of the program; until then a double click on one
-    // does nothing.
-    if (const DocumentKind* kind = SalesDocumentKind(documentType())) OpenDocument(*kind, id);
+    // A receipt opens in the receipt window beside the list; the other documents in their windows.
+    if (documentType() == SalesDocumentType::Receipt) ShowReceipt(this, id, false);
+    else if (const DocumentKind* kind = SalesDocumentKind(documentType())) OpenDocument(*kind, id);
 }
 
 void Tfrmsalebillmanagement::sbdeleteClick() {
