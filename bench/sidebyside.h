@@ -9,21 +9,22 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QVariantList>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
 
 // The statement with its bound values written in, as one would type it into the shell.
-inline QString LiteralSql(const ListSpec& spec) {
-    QString sql = spec.sql;
+inline QString LiteralSql(QString sql, const QVariantList& binds) {
     int from = 0;
-    for (const QVariant& v : spec.binds) {
+    for (const QVariant& v : binds) {
         const int at = sql.indexOf(QLatin1Char('?'), from);
         QString text;
         if (v.typeId() == QMetaType::Double) text = QString::asprintf("%.17g", v.toDouble());
@@ -34,6 +35,7 @@ inline QString LiteralSql(const ListSpec& spec) {
     }
     return sql;
 }
+inline QString LiteralSql(const ListSpec& spec) { return LiteralSql(spec.sql, spec.binds); }
 
 // Processor time (user + system), milliseconds: of this process, or of its finished children.
 inline double CpuMs(int who) {
@@ -77,11 +79,11 @@ inline long PeakKb() {
 }
 
 // Each iteration runs `fill` (the program's filling of `grid` from `spec`) and then the shell on
-// the same statement; the counters give the best and the median of each and their ratios, in wall
+// the same statement, or on `shellSql` when the list merges several statements; the counters give the best and the median of each and their ratios, in wall
 // time and in processor time (the steadier of the two on a machine shared with others).
 inline void SideBySide(benchmark::State& state, TfrmData& data, const QString& dbFile, const ListSpec& spec, bool memory,
-                       const std::function<void(GridModel&)>& fill = {}) {
-    const QString sql = LiteralSql(spec);
+                       const std::function<void(GridModel&)>& fill = {}, const QString& shellSql = QString()) {
+    const QString sql = shellSql.isEmpty() ? LiteralSql(spec) : shellSql;
     std::vector<double> program, shell, programCpu, shellCpu;
     GridModel grid;
     if (memory) std::ofstream("/proc/self/clear_refs") << "5"; // the peak from here on

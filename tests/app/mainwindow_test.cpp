@@ -407,3 +407,13 @@ TEST(SingleInstanceTest, StaleSocketDoesNotBlockAStart) {
 } // namespace
 
 #include "mainwindow_test.moc"
+
+TEST_F(MainWindowTest, SaleReportOpensOnce) {
+    showAndLogin();
+    const auto button = [&](const char* name) { return window->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    ASSERT_TRUE(window->openSaleReport->isEnabled());
+    ASSERT_TRUE(button("btongji")->isEnabled());
+    button("btongji")->click();
+    window->openSaleReport->trigger();
+    EXPECT_EQ(window->findChildren<QWidget*>("frmSaleReport").size(), 1);
+}

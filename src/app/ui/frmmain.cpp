@@ -20,6 +20,7 @@
 #include "sales/ui/frmsalebill.h"
 #include "sales/ui/frmsalebillmanagement.h"
 #include "sales/ui/frmsaleshoukuan2.h"
+#include "reports/ui/frmsalereport.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -349,12 +350,13 @@ void TfrmMain::wireWindows() {
     wireChild(openSaleBill, m_salebill);
     wireChild(openSaleBills, m_salebills);
     wireChild(openReceivables, m_receivables);
+    wireChild(openSaleReport, m_salereport);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
     // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openSaleReport});
+    disable({openInStock, openOutStock, openStockBills});
 }
 
 void TfrmMain::showMaterialWindow() {

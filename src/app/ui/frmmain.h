@@ -128,6 +128,7 @@ private:
     QPointer<class TfrmBOM> m_bom;
     QPointer<class Tfrmquerystock> m_querystock;
     QPointer<class TfrmStockReport> m_stockreport;
+    QPointer<class TfrmSaleReport> m_salereport;
     QPointer<class TfrmSaleQuote> m_quote;
     QPointer<class TfrmSaleBill> m_salebill;
     QPointer<class Tfrmsalebillmanagement> m_salebills;
