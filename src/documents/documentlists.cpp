@@ -51,3 +51,17 @@ QStringList CustomerNames(TfrmData& data) {
 std::function<QStringList(const DocumentModel&)> CustomerList() {
     return [](const DocumentModel& m) { return CustomerNames(m.data()); };
 }
+
+QList<DocumentColumn> ProductLineColumns() {
+    using Editor = DocumentColumn::Editor;
+    using Align = GridModel::Align;
+    return {
+        LineColumn("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
+        LineColumn("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
+        LineColumn("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
+        LineColumn("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
+        LineColumn("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
+        LineColumn("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
+        LineColumn("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
+    };
+}

@@ -4,6 +4,8 @@
 // DocumentColumn::items or DocumentHeaderField::items. The lists are read when the editor opens,
 // so a name added in another window is there at once. Empty values are left out.
 
+#include "documents/documentkind.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +25,10 @@ std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QStrin
 // Distinct values of a column of the kind's table (line or header).
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field);
 std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field);
+// The product columns every line grid has, in the settings' order: name, model, spec (the lists
+// above), colour, packing, quantity, unit.
+QList<DocumentColumn> ProductLineColumns();
+
 // Names of the live customers.
 QStringList CustomerNames(TfrmData& data);
 std::function<QStringList(const DocumentModel&)> CustomerList();

@@ -154,18 +154,19 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_EQ(button("bquote")->text(), QStringLiteral("  报      价"));
     EXPECT_EQ(button("blinker")->text(), QStringLiteral("  联  系  人"));
     EXPECT_EQ(button("bstock")->toolTip(), QStringLiteral("设置仓库、计量单位等基本资料"));
-    // Windows that are not built yet: present, but disabled with their buttons.
-    EXPECT_FALSE(action("openInStock")->isEnabled());
-    EXPECT_FALSE(button("AdvToolButton1")->isEnabled());
+    // Every window of the program is wired: no entry is left disabled.
     EXPECT_TRUE(button("bproduct")->isEnabled());
     EXPECT_TRUE(button("bhuikuan")->isEnabled());
     EXPECT_TRUE(action("openReceivables")->isEnabled());
+    for (const char* stock : {"AdvToolButton1", "AdvToolButton2", "AdvToolButton4"}) EXPECT_TRUE(button(stock)->isEnabled()) << stock;
     EXPECT_TRUE(button("bquote")->isEnabled());
     EXPECT_TRUE(button("boutstock")->isEnabled());
     EXPECT_TRUE(button("bchadan")->isEnabled());
     EXPECT_TRUE(action("openSaleBill")->isEnabled());
     EXPECT_TRUE(action("openSaleBills")->isEnabled());
+    EXPECT_TRUE(button("btongji")->isEnabled());
     // Wiring a window enables its entry and its navigation button.
+    window->openSaleReport->setEnabled(false);
     EXPECT_FALSE(button("btongji")->isEnabled());
     QPointer<ChildA> a;
     window->wireChild(window->openSaleReport, a);

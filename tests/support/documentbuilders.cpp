@@ -8,6 +8,7 @@
 #include "documents/documentmodel.h"
 #include "documents/documentstore.h"
 #include "sales/quotekind.h"
+#include "stock/stockbillkind.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -20,12 +21,7 @@ QStringList SaleBillInsertColumns() {
         .split(QLatin1Char(','));
 }
 
-QStringList StockBillInsertColumns() {
-    return QStringLiteral("FInterID,FEntryID,ftype,fbillno,FDate,fdepartment,fstock,fzhidan,fjingshou,fmemo,fbianma,Fname,"
-                          "fxinghao,fguige,fqty,funit,fprice,famount,fcolor,fpack,fdescription,fbatchno,fstockplace,"
-                          "FSaleInterID,FSaleEntryID")
-        .split(QLatin1Char(','));
-}
+QStringList StockBillInsertColumns() { return OutStockBillKind().insertOrder; }
 
 int BuildQuote(const QuoteSpec& spec) {
     DocumentModel m(QuoteKind(), frmData(), SysParas());
@@ -119,7 +115,7 @@ int BuildSaleBillFromQuote(int quoteId, const QList<BroughtIn>& lines, const QSt
 int BuildOutStockFromSaleBill(int saleId, const QList<BroughtIn>& lines, const QString& date) {
     TfrmData& d = frmData();
     Transaction tx(d);
-    const DocumentNumbers n = AllocateNumber(d, SysParas(), numberKind("cqstockbill", "单据编号(出仓)"));
+    const DocumentNumbers n = AllocateNumber(d, SysParas(), OutStockBillKind());
     const auto rows = sourceLines(QStringLiteral("cqsalebill"), saleId, lines);
     const QStringList cols = StockBillInsertColumns();
     QList<QPair<int, int>> touched;
