@@ -174,6 +174,12 @@ bool DocumentModel::load(const QString& interId) {
     return true;
 }
 
+int DocumentModel::productForBarcode(const QString& text) const {
+    const QString code = TrimInput(text);
+    if (code.isEmpty() || code.size() < m_paras.BarcodeMinLength.toInt()) return 0;
+    return m_data.scalar(QStringLiteral("select FModelID from cqproduct where ftiaoma=?"), {code}).toInt();
+}
+
 int DocumentModel::addProduct(int modelId) {
     QSqlQuery q = m_data.exec(QStringLiteral("select * from cqproduct where FModelID=?"), {modelId});
     if (!q.next()) return 0;

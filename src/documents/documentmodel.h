@@ -57,6 +57,9 @@ public:
     // A picked product goes into the line after the last filled one (a line is appended when
     // that is the last). Returns the line, 0 when the product does not exist.
     int addProduct(int modelId);
+    // The product a scanned or typed barcode names: 0 when the code is shorter than parameter
+    // "条形码最短长度" (a scanner is still typing) or no product carries it.
+    int productForBarcode(const QString& text) const;
     // Line commands of the function bar; the grid always keeps one data line.
     void appendLine();
     void removeLine(int row);

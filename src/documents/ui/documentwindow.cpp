@@ -422,11 +422,9 @@ void DocumentWindow::sbsearchClick() {
         openProductSelect(text, QString());
         return;
     }
-    const QString code = TrimInput(text);
-    if (code.isEmpty() || code.size() < p.BarcodeMinLength.toInt()) return;
-    const QVariant id = m_model.data().scalar(QStringLiteral("select FModelID from cqproduct where ftiaoma=?"), {code});
-    if (id.isNull() || !id.isValid()) return;
-    PostProductPicked(QPointer<QObject>(this), id.toInt());
+    const int id = m_model.productForBarcode(text);
+    if (id == 0) return;
+    PostProductPicked(QPointer<QObject>(this), id);
     edsearch->clear();
     edsearch->setFocus();
 }
