@@ -81,7 +81,7 @@ inline long PeakKb() {
 // Each iteration runs `fill` (the program's filling of `grid` from `spec`) and then the shell on
 // the same statement, or on `shellSql` when the list merges several statements; the counters give the best and the median of each and their ratios, in wall
 // time and in processor time (the steadier of the two on a machine shared with others).
-inline void SideBySide(benchmark::State& state, TfrmData& data, const QString& dbFile, const ListSpec& spec, bool memory,
+inline void SideBySide(benchmark::State& state, TfrmData& data, const QString& dbFile, const ListSpec& spec, bool memory = false,
                        const std::function<void(GridModel&)>& fill = {}, const QString& shellSql = QString()) {
     const QString sql = shellSql.isEmpty() ? LiteralSql(spec) : shellSql;
     std::vector<double> program, shell, programCpu, shellCpu;

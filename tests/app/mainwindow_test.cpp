@@ -166,6 +166,8 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_TRUE(action("openSaleBills")->isEnabled());
     EXPECT_TRUE(button("btongji")->isEnabled());
     // Wiring a window enables its entry and its navigation button.
+    // (An entry as it is before its window is wired: no handler, disabled.)
+    QObject::disconnect(window->openSaleReport, &QAction::triggered, window.get(), nullptr);
     window->openSaleReport->setEnabled(false);
     EXPECT_FALSE(button("btongji")->isEnabled());
     QPointer<ChildA> a;

@@ -53,7 +53,7 @@ protected:
         StockBillTest::SetUp();
         InstallPrintTemplates(home());
         SetPrintUi(&ui);
-        SetExportOpener([](const QString&) {});
+        SetExportOpener([](const QString&) { return true; });
         // The PDF printer keeps the file of the last print for the run; each test asks anew.
         CurrentPrinter().setOutputFileName(QString());
         db().exec("insert into cqstock(FItemID,FName)values(2,'仓库一')");
