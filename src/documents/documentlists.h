@@ -22,6 +22,8 @@ QStringList ListOf(TfrmData& data, const QString& sql, const QVariantList& binds
 std::function<QStringList(const DocumentModel&, int)> ProductColumnList(const QString& field);
 // FName of an auxiliary table (cqColor, cqPack, cqUnit, cqstock) in its order.
 std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QString& table);
+// Distinct values of a column of a table, in order, empty ones left out (table and field from code).
+QStringList DistinctValues(TfrmData& data, const QString& table, const QString& field);
 // Distinct values of a column of the kind's table (line or header).
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field);
 std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field);

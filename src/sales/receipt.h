@@ -42,10 +42,7 @@ public:
 
     // Refusals before anything is written, in the order the clerk meets them.
     DocumentCheck check() const;
-    struct SaveResult {
-        bool saved = false;
-        DocumentCheck check;
-    };
+    using SaveResult = DocumentSaveResult;
     // Checks, then in one transaction: a new receipt takes its numbers (receipt number, internal
     // number, counter advanced), a stored one has its row deleted; the row is inserted. A failure
     // leaves database, counter and model as they were (a database failure throws after the

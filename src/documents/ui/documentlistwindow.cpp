@@ -33,10 +33,7 @@ DocumentListWindow::DocumentListWindow(const char* objectName, const QString& ca
     pm->attachTo(spkuaijie);
     sbdelete = FlatButton(this, QStringLiteral("sbdelete"), QString(), QStringLiteral("删除选中的单据"), int(QStyle::SP_DialogDiscardButton));
     sbexcel = FlatButton(this, QStringLiteral("sbexcel"), QString(), QStringLiteral("导出EXCEL"), int(QStyle::SP_DialogSaveButton));
-    advgrid = new GridView(this);
-    advgrid->setObjectName(QStringLiteral("advgrid"));
-    advgrid->grid()->setEditable(false);
-    advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advgrid = MakeReportGrid(this, "advgrid");
 
     auto* bar = new QHBoxLayout;
     m_lead = new QHBoxLayout;

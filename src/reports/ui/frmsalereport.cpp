@@ -106,11 +106,7 @@ TfrmSaleReport::TfrmSaleReport(QWidget* parent) : QWidget(parent) {
     auto* bar = new QHBoxLayout;
     bar->addWidget(lcscaption);
     bar->addWidget(edcs);
-    bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dtpfrom);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(dtpend);
-    bar->addWidget(spb);
+    AddPeriodControls(bar, dtpfrom, dtpend, spb);
     bar->addWidget(sbsearch);
     bar->addStretch();
     bar->addWidget(sbexcel);

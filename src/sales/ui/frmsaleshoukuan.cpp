@@ -6,6 +6,7 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/frmgridsetting.h"
 #include "common/ui/gridview.h"
+#include "common/ui/listwindow.h"
 #include "common/ui/quickdatemenu.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
@@ -32,12 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* lineEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 QComboBox* listBox(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -45,22 +40,6 @@ QComboBox* listBox(QWidget* parent, const char* name) {
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMinimumWidth(130);
     return c;
-}
-
-FreshComboBox* freshBox(QWidget* parent, const char* name, const QString& sql) {
-    auto* c = new FreshComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setMinimumWidth(110);
-    c->source = [sql] { return ListOf(frmData(), sql); };
-    return c;
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name, const QString& format) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(format);
-    return d;
 }
 
 QToolButton* barButton(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon) {
@@ -101,7 +80,6 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     setWindowTitle(ReceiptKind().caption);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setMinimumWidth(794);
-    const QString dateFormat = SysParas().DateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : SysParas().DateFormat;
 
     auto* top = new QHBoxLayout;
     pResult = new QLabel(this);
@@ -119,20 +97,20 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     for (QToolButton* b : {spnewbill, spsavebill, sppreviewbill, sbprintbill}) top->addWidget(b);
 
     // The form, in the order Enter walks through it.
-    eddate = dateEdit(this, "eddate", dateFormat);
-    edBillNo = lineEdit(this, "edBillNo");
+    eddate = DocumentDateEdit(this, "eddate");
+    edBillNo = DocumentLineEdit(this, "edBillNo");
     edBillNo->setReadOnly(true);
     edBillNo->setFocusPolicy(Qt::ClickFocus);
-    edcs = freshBox(this, "edcs", QStringLiteral("select distinct(fname) as fname from picuslink where FParentID<>0 and FHide=0 "
-                                                 "order by fname"));
+    edcs = DocumentCombo(this, "edcs");
+    edcs->source = [] { return CustomerNames(frmData()); };
     edcs->setMinimumWidth(260);
-    edamount = lineEdit(this, "edamount");
+    edamount = DocumentLineEdit(this, "edamount");
     edInvoiceNo = listBox(this, "edInvoiceNo");
     edcontractno = listBox(this, "edcontractno");
     edcontractno->setToolTip(QStringLiteral("输入完整的合同号，有利于按合同号跟踪收款情况"));
     edoutstockno = listBox(this, "edoutstockno");
     edoutstockno->setToolTip(QStringLiteral("输入完整的出库单号，有利于按出库单号跟踪收款情况"));
-    edmemo = lineEdit(this, "edmemo");
+    edmemo = DocumentLineEdit(this, "edmemo");
 
     auto* formFrame = new QFrame(this);
     formFrame->setFrameShape(QFrame::StyledPanel);
@@ -170,9 +148,11 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     middle->addWidget(formFrame, 1);
     middle->addLayout(panels);
 
-    edzhidan = freshBox(this, "edzhidan", QStringLiteral("select distinct(fzhidan) as fzhidan from cqsaleshoukuan where fzhidan<>''"));
-    edjingshou = freshBox(this, "edjingshou", QStringLiteral("select distinct(fjingshou) as fjingshou from cqsaleshoukuan where fjingshou<>''"));
-    edyewuyuan = freshBox(this, "edyewuyuan", QStringLiteral("select distinct(fyewuyuan) as fyewuyuan from cqsaleshoukuan where fyewuyuan<>''"));
+    edzhidan = DocumentCombo(this, "edzhidan");
+    edjingshou = DocumentCombo(this, "edjingshou");
+    edyewuyuan = DocumentCombo(this, "edyewuyuan");
+    for (auto [box, field] : {std::pair{edzhidan, "fzhidan"}, {edjingshou, "fjingshou"}, {edyewuyuan, "fyewuyuan"}})
+        box->source = [field] { return DistinctValues(frmData(), ReceiptKind().table, QString::fromLatin1(field)); };
     auto* footer = new QHBoxLayout;
     footer->addWidget(new QLabel(QStringLiteral("制单人:"), this));
     footer->addWidget(edzhidan);
@@ -184,8 +164,8 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     footer->addWidget(edyewuyuan);
     footer->addStretch();
 
-    dtpfrom = dateEdit(this, "dtpfrom", QStringLiteral("yyyy-MM-dd"));
-    dtpto = dateEdit(this, "dtpto", QStringLiteral("yyyy-MM-dd"));
+    dtpfrom = MakeReportDate(this, "dtpfrom");
+    dtpto = MakeReportDate(this, "dtpto");
     spkuaijie = barButton(this, "spkuaijie", QStringLiteral("快捷日期"), QStyle::SP_FileDialogDetailedView);
     sbsearch = barButton(this, "sbsearch", QStringLiteral("查询"), QStyle::SP_BrowserReload);
     pm = new QuickDateMenu(dtpfrom, dtpto, [this] { sbsearchClick(); }, this);
@@ -205,10 +185,7 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     listBar->addWidget(spkuaijie);
     listBar->addWidget(sbsearch);
 
-    advgrid = new GridView(this);
-    advgrid->setObjectName(QStringLiteral("advgrid"));
-    advgrid->grid()->setEditable(false);
-    advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advgrid = MakeReportGrid(this, "advgrid");
     advgrid->setMinimumHeight(220);
 
     auto* lay = new QVBoxLayout(this);

@@ -30,14 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-GridView* listGrid(QWidget* parent, const char* name) {
-    auto* g = new GridView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->grid()->setEditable(false);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return g;
-}
-
 QFont bold(QFont f, int larger = 0) {
     f.setBold(true);
     f.setPointSize(f.pointSize() + larger);
@@ -55,13 +47,9 @@ TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
 
     // Left half: the bills.
     auto* left = new QGroupBox(QStringLiteral("销售(送货)单 - 收款情况列表"), this);
-    edcs = new FreshComboBox(left);
-    edcs->setObjectName(QStringLiteral("edcs"));
+    edcs = DocumentCombo(left, "edcs");
     edcs->setMinimumWidth(200);
-    edcs->source = [] {
-        return ListOf(frmData(), QStringLiteral("select distinct(fname) as fname from picuslink where FParentID<>0 and FHide=0 "
-                                                "order by fname"));
-    };
+    edcs->source = [] { return CustomerNames(frmData()); };
     sbsearch = FlatButton(left, QStringLiteral("sbsearch"), QStringLiteral("显示收款情况"), QStringLiteral("按客户搜索"),
                           int(QStyle::SP_FileDialogContentsView));
     rbws = new QRadioButton(QStringLiteral("未收"), left);
@@ -86,7 +74,7 @@ TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
     pcs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pcs->setFont(bold(pcs->font(), 1));
     pcs->setStyleSheet(QStringLiteral("color:#d00000;"));
-    advgrid_salebill = listGrid(left, "advgrid_salebill");
+    advgrid_salebill = MakeReportGrid(left, "advgrid_salebill");
     advgrid_salebill->setToolTip(QStringLiteral("双击:仅显示该客户的未收款单据"));
 
     auto* find = new QHBoxLayout;
@@ -114,7 +102,7 @@ TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
     btnshougongshoukuan = new QPushButton(QStringLiteral("-->  GO！手工收款 <--"), right);
     btnshougongshoukuan->setObjectName(QStringLiteral("btnshougongshoukuan"));
     btnshougongshoukuan->setAutoDefault(false);
-    advgrid_shoukuan = listGrid(right, "advgrid_shoukuan");
+    advgrid_shoukuan = MakeReportGrid(right, "advgrid_shoukuan");
     auto* rightLay = new QVBoxLayout(right);
     auto* manual = new QHBoxLayout;
     manual->addWidget(btnshougongshoukuan);

@@ -60,11 +60,7 @@ TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
     pm->attachTo(spkuaijie);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dtpfrom);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(dtpto);
-    bar->addWidget(spkuaijie);
+    AddPeriodControls(bar, dtpfrom, dtpto, spkuaijie);
     bar->addWidget(sbsearch);
     bar->addStretch();
     bar->addWidget(sbexcel);
