@@ -1,12 +1,14 @@
-// The stock query and the stock summary on 1,000,000 stock bill lines (5 years, 20,000 products,
-// 10 warehouses), each beside the same grouped statement run by the sqlite3 command-line shell on
-// the same file, in one run. The summary also reports the program's peak memory while it runs.
+// The stock query, the stock summary and the stock bill list for a year on 1,000,000 stock bill
+// lines (5 years, 20,000 products, 10 warehouses), each beside the same grouped statement run by
+// the sqlite3 command-line shell on the same file, in one run. The summary also reports the program's peak memory while it runs.
 #include "benchdata.h"
 #include "sidebyside.h"
 #include "common/gridmodel.h"
 #include "common/listfill.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
+#include "stock/stockbillkind.h"
+#include "stock/stockbilllist.h"
 #include "stock/stockquery.h"
 #include "stock/stockreport.h"
 
@@ -35,13 +37,8 @@ const QString& home() {
 
 QString dbFile() { return home() + "/data/cosale.db"; }
 
-struct Opened {
-    TfrmData data;
-    TSysParas paras;
-    Opened() { InitSystem(data, paras, home()); }
-};
-Opened& opened() {
-    static Opened o;
+OpenedHome& opened() {
+    static OpenedHome o(home());
     return o;
 }
 
@@ -52,8 +49,15 @@ void BM_StockSummaryOneMonth(benchmark::State& state) {
     SideBySide(state, opened().data, dbFile(), StockSummarySpec(kFrom, kTo, true, opened().paras), true);
 }
 
+// The in-stock bills of one year (80,000 one-line bills of the five years' data).
+void BM_StockBillListOneYear(benchmark::State& state) {
+    SideBySide(state, opened().data, dbFile(), StockBillListSpec(InStockBillKind(), QDate(2025, 1, 1), QDate(2025, 12, 31), opened().paras),
+               false);
+}
+
 BENCHMARK(BM_StockQueryOption0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StockSummaryOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StockBillListOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {

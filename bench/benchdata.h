@@ -117,3 +117,10 @@ inline QString MakeHome(const QTemporaryDir& dir, const std::function<void(TfrmD
     d.close();
     return dir.path();
 }
+
+// A prepared home opened on a data module of its own, for the benchmarks that time a whole action.
+struct OpenedHome {
+    TfrmData data;
+    TSysParas paras;
+    explicit OpenedHome(const QString& home) { InitSystem(data, paras, home); }
+};

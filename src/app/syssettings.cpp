@@ -46,6 +46,7 @@ SysSettings LoadSysSettings(const TSysParas& p) {
     s.takePersonalCost = choice(p.QuoteTakesPersonalCost, {"1", "0"}, "1");
     s.consumptionBasis = choice(p.ConsumptionBasis, {"1", "2"}, "1");
     s.padEmptyRows = TSysParas::isOn(p.PadEmptyRows);
+    s.autoCollectPreview = TSysParas::isOn(p.AutoCollectPreview);
     return s;
 }
 
@@ -83,6 +84,7 @@ SettingsCheck SaveSysSettings(TfrmData& data, TSysParas& paras, const SysSetting
         {QStringLiteral("条形码最短长度"), TrimInput(s.barcodeMinLength)},
         {QStringLiteral("是否空表格补齐"), flag(s.padEmptyRows)},
         {QStringLiteral("国标还是实际消耗"), s.consumptionBasis},
+        {QStringLiteral("自动收款前显示分配明细"), flag(s.autoCollectPreview)},
     };
     TSysParas changed = paras;
     {

@@ -22,6 +22,7 @@ struct SysSettings {
     QString takePersonalCost = QStringLiteral("1");
     QString consumptionBasis = QStringLiteral("1"); // "1" national standard, "2" actual
     bool padEmptyRows = false;
+    bool autoCollectPreview = true;
 };
 
 // "0" for no decimals, else "0." and one zero per decimal.

@@ -6,8 +6,7 @@
 
 #include <QSqlQuery>
 
-namespace {
-qlonglong counterValue(TfrmData& data, const QString& counter) {
+qlonglong BillCounterValue(TfrmData& data, const QString& counter) {
     const QString text = data.GetFieldText("pisysparameter", "fparameter", "where FName=?", {counter}).trimmed();
     if (text.isEmpty()) return 0;
     bool ok = false;
@@ -16,22 +15,35 @@ qlonglong counterValue(TfrmData& data, const QString& counter) {
         throw AppError(QStringLiteral("单据编号计数器【%1】的值“%2”不是整数，请在系统设置中重置单据编号。").arg(counter, text));
     return v;
 }
+
+namespace {
+const QString* prefixOf(const TSysParas& paras, const QString& counter) {
+    for (const BillCounter& c : kBillCounters)
+        if (counter == QString::fromUtf8(c.counter)) return &(paras.*(c.prefix));
+    return nullptr;
+}
 } // namespace
 
-QString NextBillNo(TfrmData& data, const TSysParas& paras, const QString& counter, int width) {
-    const QString* prefix = nullptr;
-    for (const BillCounter& c : kBillCounters)
-        if (counter == QString::fromUtf8(c.counter)) prefix = &(paras.*(c.prefix));
+QString FormatBillNo(const TSysParas& paras, const QString& counter, qlonglong value, int width) {
+    const QString* prefix = prefixOf(paras, counter);
     if (!prefix) return QString();
-    const QString s = QString::number(counterValue(data, counter) + 1);
+    const QString s = QString::number(value);
     const QString pad = s.size() < width ? QString(width - s.size(), QLatin1Char('0')) : QString();
     return *prefix + pad + s;
+}
+
+QString NextBillNo(TfrmData& data, const TSysParas& paras, const QString& counter, int width) {
+    if (!prefixOf(paras, counter)) return QString();
+    return FormatBillNo(paras, counter, BillCounterValue(data, counter) + 1, width);
 }
 
 QString NextBillNo(const QString& counter, int width) { return NextBillNo(frmData(), SysParas(), counter, width); }
 
 void AdvanceBillCounter(TfrmData& data, const QString& counter) {
-    const qlonglong v = counterValue(data, counter) + 1;
+    SetBillCounter(data, counter, BillCounterValue(data, counter) + 1);
+}
+
+void SetBillCounter(TfrmData& data, const QString& counter, qlonglong v) {
     QSqlQuery q = data.exec("update pisysparameter set fparameter=? where FName=?", {QString::number(v), counter});
     // A counter row that has gone missing would never advance, and every new document would get
     // the same number: put the row back instead.

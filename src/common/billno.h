@@ -14,3 +14,10 @@ QString NextBillNo(const QString& counter, int width = 4);
 // Advances the counter by one; every document save does this when it stores a new document.
 void AdvanceBillCounter(TfrmData& data, const QString& counter);
 void AdvanceBillCounter(const QString& counter);
+
+// The pieces of the two above, for taking many numbers in one go: the counter's stored value,
+// the bill number of a counter value, and setting the counter.
+qlonglong BillCounterValue(TfrmData& data, const QString& counter);
+// Empty for an unknown counter.
+QString FormatBillNo(const TSysParas& paras, const QString& counter, qlonglong value, int width = 4);
+void SetBillCounter(TfrmData& data, const QString& counter, qlonglong value);

@@ -48,12 +48,16 @@ ListRows groupRows(const ListSpec& spec, ListRows&& rows) {
     const QList<int> sums = summedColumns(spec);
     ListRows out;
     out.reserve(rows.size() + rows.size() / 2 + 1);
+    // Each row's key once, before its repeated columns are blanked.
+    std::vector<QString> keys;
+    keys.reserve(rows.size());
+    for (const ListRow& r : rows) keys.push_back(groupKey(g, r));
     size_t i = 0;
     while (i < rows.size()) {
-        const QString key = groupKey(g, rows[i]);
+        const QString& key = keys[i];
         QList<double> totals(sums.size(), 0.0);
         bool first = true;
-        for (; i < rows.size() && groupKey(g, rows[i]) == key; ++i) {
+        for (; i < rows.size() && keys[i] == key; ++i) {
             ListRow& r = rows[i];
             for (int s = 0; s < sums.size(); ++s) totals[s] += ListCellValue(r.cells[sums[s]]);
             if (!first)
@@ -110,6 +114,7 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
         QStringList footer(cols);
         if (spec.footerLabelColumn > 0 && spec.footerLabelColumn < cols) footer[spec.footerLabelColumn] = spec.footerLabel;
         for (int s = 0; s < sums.size(); ++s) footer[sums[s]] = FormatDecimals(totals[s], spec.footerDecimals);
+        if (spec.footerRule) spec.footerRule(footer, rows);
         texts.push_back(std::move(footer));
     }
 

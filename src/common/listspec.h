@@ -78,6 +78,9 @@ struct ListSpec {
     int footerLabelColumn = 0; // 0: no label
     QString footerLabel;      // "合计", "所有合计"
     int footerDecimals = 2;
+    // Runs on the totals row after the sums (cells by grid column), for totals that are no sums
+    // (a closing balance). `rows` are the rows above it as the grid shows them.
+    std::function<void(QStringList& footer, const ListRows& rows)> footerRule;
 
     int colCount() const { return int(columns.size()) + 1; }
     ListRow newRow() const {

@@ -1,10 +1,8 @@
 #include "common/numberformat.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 bool IsValidMask(const QString& mask) { return MaskDecimals(mask) >= 0; }
 
@@ -19,19 +17,12 @@ int MaskDecimals(const QString& mask) {
 QString FormatDecimals(double v, int decimals) {
     if (!std::isfinite(v)) return QString::number(v);
     // The shortest text that reads back as v is the decimal value a person sees (2.675, not
-    // 2.67499999...); round that text, digit by digit, half away from zero.
+    // 2.67499999...); round that text, digit by digit, half away from zero. std::to_chars finds
+    // it in one step, which matters when a list formats a hundred thousand numbers.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    for (int p = 1; p <= 17; ++p) {
-        char probe[64];
-        std::snprintf(probe, sizeof probe, "%.*g", p, v);
-        if (std::strtod(probe, nullptr) == v) {
-            std::memcpy(buf, probe, sizeof probe);
-            break;
-        }
-    }
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     // Expand to plain digits: sign, integer part, fraction part.
-    QString text = QString::fromLatin1(buf);
+    QString text = QString::fromLatin1(buf, int(r.ptr - buf));
     bool negative = text.startsWith('-');
     if (negative) text.remove(0, 1);
     int exponent = 0;

@@ -12,6 +12,10 @@ QList<ParameterDefault> upgradeParameters() {
         {29, QStringLiteral("国标还是实际消耗"), QStringLiteral("2")},
         // No short date format to set on this desktop: the program keeps its own.
         {30, QStringLiteral("日期格式"), QStringLiteral("yyyy-MM-dd")},
+        // 自动收款 shows the receipts it is about to write and asks before writing them.
+        {31, QStringLiteral("自动收款前显示分配明细"), QStringLiteral("1")},
+        // Upper limits in days of the age bands of the receivables ageing, the last band open.
+        {32, QStringLiteral("账龄分段"), QStringLiteral("30,60,90,180")},
     };
 }
 

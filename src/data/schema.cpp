@@ -139,7 +139,6 @@ const char* const kIndexes[] = {
     "create index ix_stock_date on cqstockbill(FDate)",
     "create index ix_stock_model on cqstockbill(fxinghao, fguige)",
     "create index ix_stock_sale on cqstockbill(FSaleInterID, FSaleEntryID)",
-    "create index ix_chdsk_billno on TJ_CHDSK(FBillNo)",
 };
 
 void insertParameter(TfrmData& data, int id, const QString& name, const QString& value) {
@@ -246,6 +245,9 @@ void UpgradeSchema(TfrmData& data) {
 
     // 7. The structural cost finds a product by model and spec whatever the case of a to z.
     data.exec("create index if not exists ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))");
+    // 7b. The scratch table of bill balances is filled and read whole; an index on it only slows
+    //     the fill down.
+    data.exec("drop index if exists ix_chdsk_billno");
 
     // 8. The first two hints.
     const QStringList hints = deliveredHints();

@@ -50,6 +50,8 @@ QString* ParameterField(TSysParas& p, const QString& name) {
         {"是否空表格补齐", &TSysParas::PadEmptyRows},
         {"国标还是实际消耗", &TSysParas::ConsumptionBasis},
         {"日期格式", &TSysParas::DateFormat},
+        {"自动收款前显示分配明细", &TSysParas::AutoCollectPreview},
+        {"账龄分段", &TSysParas::AgeingBands},
     };
     for (const Entry& e : entries)
         if (name == QString::fromUtf8(e.name)) return &(p.*(e.field));

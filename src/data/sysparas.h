@@ -40,6 +40,10 @@ struct TSysParas {
     // How documents write and show dates ("yyyy-MM-dd"); takes the place of the desktop's
     // short date format.
     QString DateFormat;
+    // 自动收款 shows how it spreads the payment and asks before writing.
+    QString AutoCollectPreview;
+    // The day limits of the receivables ageing bands ("30,60,90,180").
+    QString AgeingBands;
 
     static bool isOn(const QString& field) { return field == QLatin1String("1"); }
 };

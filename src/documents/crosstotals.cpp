@@ -43,7 +43,15 @@ QString balanceBefore(TfrmData& data, const TSysParas& paras, const QString& col
 QString CentsText(qint64 c) {
     const bool negative = c < 0;
     const quint64 a = negative ? quint64(-(c + 1)) + 1 : quint64(c);
-    return QStringLiteral("%1%2.%3").arg(negative ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    // Built by hand: lists format every amount of 100,000 rows through here.
+    QString out;
+    out.reserve(24);
+    if (negative) out += QLatin1Char('-');
+    out += QString::number(a / 100);
+    out += QLatin1Char('.');
+    out += QLatin1Char(char('0' + a % 100 / 10));
+    out += QLatin1Char(char('0' + a % 10));
+    return out;
 }
 
 QString GetReceivable(TfrmData& data, const QString& key, int kind) {

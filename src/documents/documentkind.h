@@ -88,6 +88,12 @@ struct DocumentCheck {
     bool failed() const { return !message.isEmpty(); }
 };
 
+// What a save did: saved, or the refusal that stopped it before anything was written.
+struct DocumentSaveResult {
+    bool saved = false;
+    DocumentCheck check;
+};
+
 // What an edited cell did: refused (the cell keeps its text; `message` says why when not empty),
 // or accepted, and whether the totals and price history follow.
 struct CellOutcome {

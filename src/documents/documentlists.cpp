@@ -32,16 +32,16 @@ std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QStrin
     return [table](const DocumentModel& m, int) { return ListOf(m.data(), "select FName from " + table + " order by FItemID"); };
 }
 
+QStringList DistinctValues(TfrmData& data, const QString& table, const QString& field) {
+    return ListOf(data, "select distinct " + field + " from " + table + " order by " + field);
+}
+
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field) {
-    return [field](const DocumentModel& m, int) {
-        return ListOf(m.data(), "select distinct " + field + " from " + m.kind().table + " order by " + field);
-    };
+    return [field](const DocumentModel& m, int) { return DistinctValues(m.data(), m.kind().table, field); };
 }
 
 std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field) {
-    return [field](const DocumentModel& m) {
-        return ListOf(m.data(), "select distinct " + field + " from " + m.kind().table + " order by " + field);
-    };
+    return [field](const DocumentModel& m) { return DistinctValues(m.data(), m.kind().table, field); };
 }
 
 QStringList CustomerNames(TfrmData& data) {
@@ -50,4 +50,18 @@ QStringList CustomerNames(TfrmData& data) {
 
 std::function<QStringList(const DocumentModel&)> CustomerList() {
     return [](const DocumentModel& m) { return CustomerNames(m.data()); };
+}
+
+QList<DocumentColumn> ProductLineColumns() {
+    using Editor = DocumentColumn::Editor;
+    using Align = GridModel::Align;
+    return {
+        LineColumn("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
+        LineColumn("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
+        LineColumn("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
+        LineColumn("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
+        LineColumn("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
+        LineColumn("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
+        LineColumn("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
+    };
 }

@@ -4,6 +4,8 @@
 // DocumentColumn::items or DocumentHeaderField::items. The lists are read when the editor opens,
 // so a name added in another window is there at once. Empty values are left out.
 
+#include "documents/documentkind.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,9 +22,15 @@ QStringList ListOf(TfrmData& data, const QString& sql, const QVariantList& binds
 std::function<QStringList(const DocumentModel&, int)> ProductColumnList(const QString& field);
 // FName of an auxiliary table (cqColor, cqPack, cqUnit, cqstock) in its order.
 std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QString& table);
+// Distinct values of a column of a table, in order, empty ones left out (table and field from code).
+QStringList DistinctValues(TfrmData& data, const QString& table, const QString& field);
 // Distinct values of a column of the kind's table (line or header).
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field);
 std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field);
+// The product columns every line grid has, in the settings' order: name, model, spec (the lists
+// above), colour, packing, quantity, unit.
+QList<DocumentColumn> ProductLineColumns();
+
 // Names of the live customers.
 QStringList CustomerNames(TfrmData& data);
 std::function<QStringList(const DocumentModel&)> CustomerList();

@@ -94,10 +94,7 @@ public:
     // old rows deleted, links carried to the lines' new positions, lines inserted, delivered
     // quantities recounted for the lines touched). On failure nothing is written and the model's
     // numbers stay; a database failure throws after the rollback.
-    struct SaveResult {
-        bool saved = false;
-        DocumentCheck check;
-    };
+    using SaveResult = DocumentSaveResult;
     SaveResult save();
 
     // What the print runtime gets: the variables of the kind and the line rows of the stored

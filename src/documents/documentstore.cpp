@@ -1,12 +1,14 @@
 #include "documents/documentstore.h"
 
 #include "common/billno.h"
+#include "data/dberror.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
 #include "data/transaction.h"
 #include "documents/crosstotals.h"
 #include "documents/documentkind.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const DocumentKind& kind) {
@@ -21,6 +23,29 @@ DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const Doc
     }
     n.interId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID")).toInt();
     return n;
+}
+
+QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, const DocumentKind& kind, int count) {
+    QList<DocumentNumbers> out;
+    if (count <= 0) return out;
+    const int firstId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID")).toInt();
+    qlonglong counter = BillCounterValue(data, kind.counter);
+    QSqlQuery used(data.database());
+    const QString sql = "select count(*) from " + kind.table + " where FBillNo=?";
+    if (!used.prepare(sql)) throw DbError(used.lastError().text(), sql);
+    while (out.size() < count) {
+        const QString billNo = FormatBillNo(paras, kind.counter, ++counter, kind.counterWidth);
+        if (!billNo.isEmpty()) {
+            used.bindValue(0, billNo);
+            if (!used.exec()) throw DbError(used.lastError().databaseText(), sql);
+            const bool taken = used.next() && used.value(0).toInt() > 0;
+            used.finish();
+            if (taken) continue;
+        }
+        out.append({billNo, firstId + int(out.size())});
+    }
+    SetBillCounter(data, kind.counter, counter);
+    return out;
 }
 
 QList<int> ReferredEntries(TfrmData& data, const DocumentLink& link, int interId) {

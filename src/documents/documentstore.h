@@ -20,6 +20,10 @@ struct DocumentNumbers {
     int interId = 0;
 };
 DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const DocumentKind& kind);
+// The numbers of `count` new documents at once, the same as `count` calls of AllocateNumber in a
+// row (consecutive internal numbers, bill numbers in counter order passing over those in use),
+// with the counter read and written once.
+QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, const DocumentKind& kind, int count);
 
 // The lines of `link.toTable` document `interId` that lines of link.fromTable refer to, with the
 // entries referring (ascending by entry).

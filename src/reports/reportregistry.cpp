@@ -6,6 +6,7 @@
 #include "data/dberror.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
+#include "reports/salereportdefs.h"
 #include "stock/stockreportdefs.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ const QList<ReportDef>& RegisteredReports() {
     static const QList<ReportDef> all = [] {
         QList<ReportDef> r;
         r << StockReportDefs();
+        r << SaleReportDefs();
         return r;
     }();
     return all;

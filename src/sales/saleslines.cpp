@@ -8,18 +8,9 @@ using Align = GridModel::Align;
 } // namespace
 
 QList<DocumentColumn> SalesProductColumns() {
-    return {
-        LineColumn("FInterID", Editor::None),
-        LineColumn("FEntryID", Editor::None),
-        LineColumn("FBianma", Editor::Text),
-        LineColumn("FName", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FName"))),
-        LineColumn("FXinghao", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FXinghao"))),
-        LineColumn("FGuige", Editor::ListFree, Align::Default, DocumentMask::None, ProductColumnList(QStringLiteral("FGuige"))),
-        LineColumn("FColor", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqColor"))),
-        LineColumn("FPack", Editor::ListFree, Align::Default, DocumentMask::None, AuxiliaryList(QStringLiteral("cqPack"))),
-        LineColumn("FQty", Editor::Number, Align::Right, DocumentMask::Qty),
-        LineColumn("FUnit", Editor::ListFree, Align::Center, DocumentMask::None, AuxiliaryList(QStringLiteral("cqUnit"))),
-    };
+    QList<DocumentColumn> columns = {LineColumn("FInterID", Editor::None), LineColumn("FEntryID", Editor::None),
+                                     LineColumn("FBianma", Editor::Text)};
+    return columns << ProductLineColumns();
 }
 
 QList<DocumentColumn> SalesTrailingColumns() {

@@ -87,6 +87,10 @@ TEST_F(MainWindowTest, LeavingTheLoginEndsTheProgram) {
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
     EXPECT_TRUE(messages.shown.isEmpty()) << "no close question after the login's exit";
+    // The program's exit was asked for outside a running event loop, which makes every later
+    // event loop of this test program return at once; a loop of the application's own clears it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(MainWindowTest, ShowChildFormKeepsOneWindowPerClass) {
@@ -150,22 +154,27 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     EXPECT_EQ(button("bquote")->text(), QStringLiteral("  报      价"));
     EXPECT_EQ(button("blinker")->text(), QStringLiteral("  联  系  人"));
     EXPECT_EQ(button("bstock")->toolTip(), QStringLiteral("设置仓库、计量单位等基本资料"));
-    // Windows that are not built yet: present, but disabled with their buttons.
-    EXPECT_FALSE(action("openInStock")->isEnabled());
-    EXPECT_FALSE(button("AdvToolButton1")->isEnabled());
+    // Every window of the program is wired: no entry is left disabled.
     EXPECT_TRUE(button("bproduct")->isEnabled());
+    EXPECT_TRUE(button("bhuikuan")->isEnabled());
+    EXPECT_TRUE(action("openReceivables")->isEnabled());
+    for (const char* stock : {"AdvToolButton1", "AdvToolButton2", "AdvToolButton4"}) EXPECT_TRUE(button(stock)->isEnabled()) << stock;
     EXPECT_TRUE(button("bquote")->isEnabled());
     EXPECT_TRUE(button("boutstock")->isEnabled());
     EXPECT_TRUE(button("bchadan")->isEnabled());
     EXPECT_TRUE(action("openSaleBill")->isEnabled());
     EXPECT_TRUE(action("openSaleBills")->isEnabled());
+    EXPECT_TRUE(button("btongji")->isEnabled());
     // Wiring a window enables its entry and its navigation button.
-    EXPECT_FALSE(button("bhuikuan")->isEnabled());
+    // (An entry as it is before its window is wired: no handler, disabled.)
+    QObject::disconnect(window->openSaleReport, &QAction::triggered, window.get(), nullptr);
+    window->openSaleReport->setEnabled(false);
+    EXPECT_FALSE(button("btongji")->isEnabled());
     QPointer<ChildA> a;
-    window->wireChild(window->openReceivables, a);
-    EXPECT_TRUE(button("bhuikuan")->isEnabled());
-    button("bhuikuan")->click();
-    button("bhuikuan")->click();
+    window->wireChild(window->openSaleReport, a);
+    EXPECT_TRUE(button("btongji")->isEnabled());
+    button("btongji")->click();
+    button("btongji")->click();
     EXPECT_EQ(openCount(), 1);
     // The navigation panel toggles.
     action("btndaohang")->trigger();
@@ -401,3 +410,13 @@ TEST(SingleInstanceTest, StaleSocketDoesNotBlockAStart) {
 } // namespace
 
 #include "mainwindow_test.moc"
+
+TEST_F(MainWindowTest, SaleReportOpensOnce) {
+    showAndLogin();
+    const auto button = [&](const char* name) { return window->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    ASSERT_TRUE(window->openSaleReport->isEnabled());
+    ASSERT_TRUE(button("btongji")->isEnabled());
+    button("btongji")->click();
+    window->openSaleReport->trigger();
+    EXPECT_EQ(window->findChildren<QWidget*>("frmSaleReport").size(), 1);
+}

@@ -36,6 +36,8 @@ TEST_F(SettingsTest, WindowShowsAndSavesEverySetting) {
     EXPECT_TRUE(w.rbxg1->isChecked()) << "an unknown stored value leaves the built-in choice";
     EXPECT_TRUE(w.rbbomsj->isChecked());
     EXPECT_TRUE(w.cbIfPrintSpace->isChecked());
+    EXPECT_TRUE(w.cbautoskpreview->isChecked());
+    EXPECT_EQ(w.cbautoskpreview->text(), QStringLiteral("自动收款前显示分配明细"));
     EXPECT_EQ(w.edusername->text(), QStringLiteral("管理员"));
     EXPECT_EQ(w.ldateformathint->text(), QStringLiteral("现在日期格式为yyyy-MM-dd"));
 
@@ -53,6 +55,7 @@ TEST_F(SettingsTest, WindowShowsAndSavesEverySetting) {
     w.rbautogetgrcb_no->setChecked(true);
     w.rbbomgb->setChecked(true);
     w.cbIfPrintSpace->setChecked(false);
+    w.cbautoskpreview->setChecked(false);
     w.btnsave->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
 
@@ -61,11 +64,13 @@ TEST_F(SettingsTest, WindowShowsAndSavesEverySetting) {
         {"默认客户", "O'Neil 电缆厂"}, {"显示大写", "0"},         {"销售单列取数来自", "2"}, {"产品重复处理方式", "2"},
         {"名称型号规格", "3"},    {"保存成功是否提示", "0"},   {"送货单自动填写个人成本", "0"},
         {"报价单自动取个人成本价", "0"}, {"国标还是实际消耗", "1"}, {"是否空表格补齐", "0"},
+        {"自动收款前显示分配明细", "0"},
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(stored(QString::fromUtf8(name)), QString::fromUtf8(value)) << name;
     EXPECT_EQ(paras().PricePrecision, "0");
     EXPECT_EQ(paras().DefaultCustomer, QStringLiteral("O'Neil 电缆厂"));
     EXPECT_EQ(paras().SaleBillColumnSource, "2");
+    EXPECT_EQ(paras().AutoCollectPreview, "0");
     const TSysParas inMemory = paras();
     LoadParameters(data(), paras());
     EXPECT_EQ(paras().NameModelSpecMode, inMemory.NameModelSpecMode);

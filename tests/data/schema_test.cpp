@@ -78,7 +78,7 @@ TEST_F(SchemaTest, SecondStartChangesNothing) {
 
 // An older database: what the upgrade adds is taken out again.
 TEST_F(SchemaTest, UpgradeBringsAnOlderDatabaseUpToDate) {
-    data().exec("delete from pisysparameter where fitemid in (18,19,20,21,28)");
+    data().exec("delete from pisysparameter where fitemid in (18,19,20,21,28,31,32)");
     data().exec("update pisysparameter set fparameter='1' where fname='国标还是实际消耗'");
     data().exec("alter table cqsaleshoukuan drop column FInvoiceNo");
     data().exec("delete from picxGridsetting where ftablename='cqsaleshoukuan' and ffieldname='FInvoiceNo'");
@@ -97,6 +97,8 @@ TEST_F(SchemaTest, UpgradeBringsAnOlderDatabaseUpToDate) {
     EXPECT_EQ(data().GetFieldText("pisysparameter", "fparameter", "where fname='打印时自动保存'"), "0");
     EXPECT_EQ(data().GetFieldText("pisysparameter", "findex", "where fname='送货单自动填写个人成本'"), "20");
     EXPECT_EQ(paras().PadEmptyRows, "1");
+    EXPECT_EQ(paras().AutoCollectPreview, "1") << "自动收款 shows its allocation unless switched off";
+    EXPECT_EQ(paras().AgeingBands, "30,60,90,180");
     EXPECT_EQ(paras().ConsumptionBasis, "1") << "an existing row keeps its value";
     EXPECT_TRUE(data().hasField("cqsaleshoukuan", "FInvoiceNo"));
     EXPECT_TRUE(data().hasField("cqsalebill", "FGRCB"));

@@ -15,6 +15,7 @@
 #include "print/reportruntime.h"
 #include "sales/ui/frmsalebill.h"
 #include "sales/ui/frmsalebillmanagement.h"
+#include "sales/ui/frmsaleshoukuan.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -266,10 +267,17 @@ TEST_F(SaleBillWindowTest, TheListOpensDocumentsOnADoubleClick) {
     EXPECT_EQ(opened->interId(), b->interId());
     EXPECT_EQ(opened->windowTitle(), " 销售(送货)单 - 编辑");
     EXPECT_EQ(opened->edcs->currentText(), "华东电力");
-    // Receipts are listed by their settings; a double click opens nothing until their window exists.
+    // Receipts are listed by their settings; a double click opens one in the receipt window, beside
+    // the list.
     list->rbshoukuan->setChecked(true);
     EXPECT_EQ(list->advgrid->grid()->cell(3, 1), "SK1");
     list->openRow(1);
+    pump();
     EXPECT_EQ(hosted.size(), 2);
+    auto* receipt = list->findChild<TfrmSaleShoukuan*>();
+    ASSERT_TRUE(receipt);
+    EXPECT_TRUE(receipt->isVisible());
+    EXPECT_EQ(receipt->edBillNo->text(), "SK1");
+    EXPECT_EQ(receipt->pResult->text(), QStringLiteral(" 销售回款单 - 编辑"));
     for (const QPointer<QWidget>& h : hosted) delete h.data();
 }

@@ -8,24 +8,16 @@
 #include "documents/documentmodel.h"
 #include "documents/documentstore.h"
 #include "sales/quotekind.h"
+#include "sales/salebillkind.h"
+#include "stock/stockbillkind.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
-QStringList SaleBillInsertColumns() {
-    return QStringLiteral("FInterID,FEntryID,fbillno,FDate,fcs,fcontractno,faddress,fchepai,fzhidan,fjingshou,fyewuyuan,"
-                          "fmemo,fbianma,Fname,fxinghao,fguige,fqty,funit,fprice,FGRCB,famount,fcolor,fpack,fcompany,"
-                          "fdescription,FQuoteInterID,FQuoteEntryID,finvoice")
-        .split(QLatin1Char(','));
-}
+QStringList SaleBillInsertColumns() { return SaleBillKind().insertOrder; }
 
-QStringList StockBillInsertColumns() {
-    return QStringLiteral("FInterID,FEntryID,ftype,fbillno,FDate,fdepartment,fstock,fzhidan,fjingshou,fmemo,fbianma,Fname,"
-                          "fxinghao,fguige,fqty,funit,fprice,famount,fcolor,fpack,fdescription,fbatchno,fstockplace,"
-                          "FSaleInterID,FSaleEntryID")
-        .split(QLatin1Char(','));
-}
+QStringList StockBillInsertColumns() { return OutStockBillKind().insertOrder; }
 
 int BuildQuote(const QuoteSpec& spec) {
     DocumentModel m(QuoteKind(), frmData(), SysParas());
@@ -51,13 +43,6 @@ int BuildQuote(const QuoteSpec& spec) {
 }
 
 namespace {
-DocumentKind numberKind(const char* table, const char* counter) {
-    DocumentKind k;
-    k.table = QString::fromLatin1(table);
-    k.counter = QString::fromUtf8(counter);
-    return k;
-}
-
 QString insertSql(const QString& table, const QStringList& cols) {
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
@@ -84,69 +69,54 @@ QList<QPair<QSqlRecord, double>> sourceLines(const QString& table, int interId, 
 }
 } // namespace
 
-int BuildSaleBillFromQuote(int quoteId, const QList<BroughtIn>& lines, const QString& date) {
+namespace {
+// The chosen lines of a delivered document brought into a new document of `kind` over `link`, as
+// the import does: every column of the kind's insert order is the source line's unless the kind
+// fixes it (constants, `own`); quantities take the kind's sign; the delivered lines are recounted.
+int buildBroughtIn(const DocumentKind& kind, const DocumentLink& link, int sourceId, const QList<BroughtIn>& lines,
+                   const QString& date, const QHash<QString, QVariant>& own) {
     TfrmData& d = frmData();
     Transaction tx(d);
-    const DocumentNumbers n = AllocateNumber(d, SysParas(), numberKind("cqsalebill", "单据编号"));
-    const auto rows = sourceLines(QStringLiteral("cqsalequote"), quoteId, lines);
-    const QStringList cols = SaleBillInsertColumns();
+    const DocumentNumbers n = AllocateNumber(d, SysParas(), kind);
+    const auto rows = sourceLines(link.toTable, sourceId, lines);
+    const QStringList cols = kind.insertOrder;
     QList<QPair<int, int>> touched;
     int entry = 0;
     for (const auto& [r, qty] : rows) {
         ++entry;
+        const int sourceEntry = r.value("FEntryID").toInt();
         QVariantList v;
         for (const QString& c : cols) {
-            const QString k = c.toLower();
+            const QString k = FieldKey(c);
             if (k == "finterid") v << n.interId;
             else if (k == "fentryid") v << entry;
             else if (k == "fbillno") v << n.billNo;
             else if (k == "fdate") v << date;
-            else if (k == "fqty") v << qty;
-            else if (k == "famount") v << qty * r.value("fprice").toDouble();
-            else if (k == "fquoteinterid") v << quoteId;
-            else if (k == "fquoteentryid") v << r.value("FEntryID").toInt();
-            else if (k == "finvoice") v << QString();
+            else if (k == "fqty") v << kind.sign * qty;
+            else if (k == "famount") v << kind.sign * qty * r.value("fprice").toDouble();
+            else if (k == FieldKey(link.interField)) v << sourceId;
+            else if (k == FieldKey(link.entryField)) v << sourceEntry;
+            else if (kind.constants.contains(k)) v << kind.constants.value(k);
+            else if (own.contains(k)) v << own.value(k);
             else v << r.value(c);
         }
-        d.exec(insertSql(QStringLiteral("cqsalebill"), cols), v);
-        touched.append({quoteId, r.value("FEntryID").toInt()});
+        d.exec(insertSql(kind.table, cols), v);
+        touched.append({sourceId, sourceEntry});
     }
-    RecountOutQty(d, QuoteDeliveryLink(), touched);
+    RecountOutQty(d, link, touched);
     tx.commit();
     return n.interId;
 }
+} // namespace
+
+int BuildSaleBillFromQuote(int quoteId, const QList<BroughtIn>& lines, const QString& date) {
+    return buildBroughtIn(SaleBillKind(), QuoteDeliveryLink(), quoteId, lines, date, {{"finvoice", QString()}});
+}
 
 int BuildOutStockFromSaleBill(int saleId, const QList<BroughtIn>& lines, const QString& date) {
-    TfrmData& d = frmData();
-    Transaction tx(d);
-    const DocumentNumbers n = AllocateNumber(d, SysParas(), numberKind("cqstockbill", "单据编号(出仓)"));
-    const auto rows = sourceLines(QStringLiteral("cqsalebill"), saleId, lines);
-    const QStringList cols = StockBillInsertColumns();
-    QList<QPair<int, int>> touched;
-    int entry = 0;
-    for (const auto& [r, qty] : rows) {
-        ++entry;
-        QVariantList v;
-        for (const QString& c : cols) {
-            const QString k = c.toLower();
-            if (k == "finterid") v << n.interId;
-            else if (k == "fentryid") v << entry;
-            else if (k == "ftype") v << 2;
-            else if (k == "fbillno") v << n.billNo;
-            else if (k == "fdate") v << date;
-            else if (k == "fdepartment") v << QStringLiteral("销售部");
-            else if (k == "fstock") v << QStringLiteral("成品仓");
-            else if (k == "fqty") v << -qty;  // out-stock quantities are stored negative
-            else if (k == "famount") v << -qty * r.value("fprice").toDouble();
-            else if (k == "fbatchno" || k == "fstockplace") v << QString();
-            else if (k == "fsaleinterid") v << saleId;
-            else if (k == "fsaleentryid") v << r.value("FEntryID").toInt();
-            else v << r.value(c);
-        }
-        d.exec(insertSql(QStringLiteral("cqstockbill"), cols), v);
-        touched.append({saleId, r.value("FEntryID").toInt()});
-    }
-    RecountOutQty(d, SaleStockLink(), touched);
-    tx.commit();
-    return n.interId;
+    return buildBroughtIn(OutStockBillKind(), SaleStockLink(), saleId, lines, date,
+                          {{"fdepartment", QStringLiteral("销售部")},
+                           {"fstock", QStringLiteral("成品仓")},
+                           {"fbatchno", QString()},
+                           {"fstockplace", QString()}});
 }

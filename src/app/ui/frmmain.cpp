@@ -11,14 +11,19 @@
 #include "partners/ui/frmassistant.h"
 #include "products/ui/frmbom.h"
 #include "products/ui/frmproduct.h"
-#include "stock/ui/frmquerystock.h"
-#include "stock/ui/frmstockreport.h"
 #include "documents/ui/opendocument.h"
 #include "sales/quotekind.h"
 #include "sales/ui/frmsalequote.h"
 #include "sales/salebillkind.h"
 #include "sales/ui/frmsalebill.h"
 #include "sales/ui/frmsalebillmanagement.h"
+#include "sales/ui/frmsaleshoukuan2.h"
+#include "reports/ui/frmsalereport.h"
+#include "stock/stockbillkind.h"
+#include "stock/ui/frmquerystock.h"
+#include "stock/ui/frmstockbill.h"
+#include "stock/ui/frmstockbillmanagement.h"
+#include "stock/ui/frmstockreport.h"
 #include "partners/ui/frmcustomer.h"
 #include "partners/ui/frmlinker.h"
 #include "common/gridmodel.h"
@@ -76,10 +81,6 @@ QAction* makeAction(QObject* owner, const char* name, const QString& text, QStyl
     return a;
 }
 
-// Windows of later parts start disabled until they are wired.
-void disable(std::initializer_list<QAction*> actions) {
-    for (QAction* a : actions) a->setEnabled(false);
-}
 } // namespace
 
 TfrmMain::TfrmMain(TfrmData& data, TSysParas& paras, QWidget* parent)
@@ -344,15 +345,20 @@ void TfrmMain::wireWindows() {
     wireChild(nbom, m_bom);
     wireChild(btnstockquery, m_querystock);
     wireChild(openStockReport, m_stockreport);
+    wireChild(openInStock, m_inStock);
+    wireChild(openOutStock, m_outStock);
+    wireChild(openStockBills, m_stockBills);
     wireChild(openQuote, m_quote);
     wireChild(openSaleBill, m_salebill);
     wireChild(openSaleBills, m_salebills);
+    wireChild(openReceivables, m_receivables);
+    wireChild(openSaleReport, m_salereport);
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });
+    RegisterDocumentWindow(InStockBillKind(), [](QWidget* parent) { return new TfrmInStockBill(parent); });
+    RegisterDocumentWindow(OutStockBillKind(), [](QWidget* parent) { return new TfrmOutStockBill(parent); });
     SetDocumentHost([this](QWidget* window) { addChild(window); });
-    // Entries whose windows are not part of the program yet stay visible but disabled.
-    disable({openInStock, openOutStock, openStockBills, openReceivables, openSaleReport});
 }
 
 void TfrmMain::showMaterialWindow() {

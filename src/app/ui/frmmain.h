@@ -126,9 +126,14 @@ private:
     QPointer<class TfrmKnowledge> m_knowledge;
     QPointer<class TfrmProduct> m_product;
     QPointer<class TfrmBOM> m_bom;
+    QPointer<class TfrmSaleQuote> m_quote;
     QPointer<class Tfrmquerystock> m_querystock;
     QPointer<class TfrmStockReport> m_stockreport;
-    QPointer<class TfrmSaleQuote> m_quote;
+    QPointer<class TfrmSaleReport> m_salereport;
+    QPointer<class TfrmInStockBill> m_inStock;
+    QPointer<class TfrmOutStockBill> m_outStock;
+    QPointer<class Tfrmstockbillmanagement> m_stockBills;
     QPointer<class TfrmSaleBill> m_salebill;
     QPointer<class Tfrmsalebillmanagement> m_salebills;
+    QPointer<class TfrmSaleShoukuan2> m_receivables;
 };

@@ -125,6 +125,8 @@ QWidget* TFRMSYSSETTING::buildParameters() {
     rbautogetgrcb_no = radio("rbautogetgrcb_no", QStringLiteral("否"));
     rbbomgb = radio("rbbomgb", QStringLiteral("国标"));
     rbbomsj = radio("rbbomsj", QStringLiteral("实际"));
+    cbautoskpreview = new QCheckBox(QStringLiteral("自动收款前显示分配明细"));
+    cbautoskpreview->setObjectName(QStringLiteral("cbautoskpreview"));
 
     auto* precision = new QWidget;
     auto* ph = new QHBoxLayout(precision);
@@ -156,6 +158,7 @@ QWidget* TFRMSYSSETTING::buildParameters() {
     form->addRow(QStringLiteral("报价单录入产品时，自动取最近一次的个人成本价:"),
                  choices(this, {rbautogetgrcb_yes, rbautogetgrcb_no}));
     form->addRow(QStringLiteral("报价单计算结构成本时，使用国标消耗还是实际消耗:"), choices(this, {rbbomgb, rbbomsj}));
+    form->addRow(QStringLiteral("销售收款中，自动收款时:"), cbautoskpreview);
     return tssyspara;
 }
 
@@ -283,6 +286,7 @@ void TFRMSYSSETTING::showEvent(QShowEvent* event) {
     cbtiaomastart->setChecked(s.barcodeEnabled);
     cbshowdaxie->setChecked(s.showCapitals);
     cbIfPrintSpace->setChecked(s.padEmptyRows);
+    cbautoskpreview->setChecked(s.autoCollectPreview);
     (s.columnSource == "2" ? rbxsd : rbcpk)->setChecked(true);
     (s.duplicateMode == "2" ? rballowrepeat : rbnorepeat)->setChecked(true);
     (s.nameModelSpec == "3" ? rbxg3 : s.nameModelSpec == "2" ? rbxg2 : rbxg1)->setChecked(true);
@@ -319,6 +323,7 @@ SysSettings TFRMSYSSETTING::controls() const {
     s.takePersonalCost = rbautogetgrcb_no->isChecked() ? "0" : "1";
     s.consumptionBasis = rbbomsj->isChecked() ? "2" : "1";
     s.padEmptyRows = cbIfPrintSpace->isChecked();
+    s.autoCollectPreview = cbautoskpreview->isChecked();
     return s;
 }
 

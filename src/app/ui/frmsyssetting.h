@@ -25,6 +25,7 @@ public:
     QWidget *tssyspara = nullptr, *tslogin = nullptr, *tschushihua = nullptr;
     QSpinBox *edqtyround = nullptr, *edpriceround = nullptr, *edtiaomaqty = nullptr;
     QCheckBox *cbtiaomastart = nullptr, *cbshowdaxie = nullptr, *cbIfPrintSpace = nullptr;
+    QCheckBox* cbautoskpreview = nullptr;  // "自动收款前显示分配明细"
     QLineEdit* eddefaultcs = nullptr;
     QRadioButton *rbcpk = nullptr, *rbxsd = nullptr, *rbnorepeat = nullptr, *rballowrepeat = nullptr;
     QRadioButton *rbxg1 = nullptr, *rbxg2 = nullptr, *rbxg3 = nullptr, *rbsavehint = nullptr, *rbnosavehint = nullptr;

@@ -63,7 +63,26 @@ public:
         return false;
     }
 };
+
+class EnterAction : public QObject {
+public:
+    EnterAction(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 } // namespace
+
+void OnEnter(QWidget* widget, std::function<void()> action) {
+    widget->installEventFilter(new EnterAction(widget, std::move(action)));
+}
 
 void NoDefaultButtons(QDialog* dialog) {
     for (QPushButton* b : dialog->findChildren<QPushButton*>()) {

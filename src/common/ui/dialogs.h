@@ -26,6 +26,9 @@ void ExportGridWithButton(GridView* grid, QWidget* button, const QString& sheetN
 // Data-entry dialogs: Enter in a one-line input moves the focus to the next input and is swallowed,
 // and no push button of the dialog is pressed by Enter (none is a default button).
 void EnterMovesFocus(QDialog* dialog);
+// Enter (or the keypad's Enter) in `widget` runs `action` and goes no further: a list's last
+// period box searches.
+void OnEnter(QWidget* widget, std::function<void()> action);
 // Only the second half: Enter presses none of the dialog's push buttons.
 void NoDefaultButtons(QDialog* dialog);
 

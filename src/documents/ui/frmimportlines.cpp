@@ -5,6 +5,7 @@
 #include "common/textutil.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
+#include "common/ui/listwindow.h"
 #include "common/ui/quickdatemenu.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
@@ -48,10 +49,7 @@ TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : 
     pm = new QuickDateMenu(dtpfrom, dtpend, [this] { sprefreshClick(); }, this);
     pm->attachTo(spb);
 
-    advgrid = new GridView(this);
-    advgrid->setObjectName(QStringLiteral("advgrid"));
-    advgrid->grid()->setEditable(false);
-    advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advgrid = MakeReportGrid(this, "advgrid");
 
     auto* top = new QHBoxLayout;
     top->addWidget(pTitle);

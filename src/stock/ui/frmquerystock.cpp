@@ -100,10 +100,7 @@ Tfrmquerystock::Tfrmquerystock(QWidget* parent) : QWidget(parent) {
     bar2->addSpacing(12);
     bar2->addWidget(cb21);
     bar2->addStretch();
-    advgrid = new GridView(this);
-    advgrid->setObjectName(QStringLiteral("advgrid"));
-    advgrid->grid()->setEditable(false);
-    advgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    advgrid = MakeReportGrid(this, "advgrid");
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(bar);
     lay->addLayout(bar2);

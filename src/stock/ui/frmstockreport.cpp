@@ -21,14 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-GridView* makeGrid(QWidget* parent, const char* name) {
-    auto* g = new GridView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->grid()->setEditable(false);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return g;
-}
-
 QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text, bool checked) {
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(QString::fromLatin1(name));
@@ -49,15 +41,6 @@ QWidget* page(QWidget* grid, std::initializer_list<QWidget*> options) {
     for (QWidget* w : options) w->setParent(p);
     return p;
 }
-
-QDateEdit* makeDate(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setDate(QDate::currentDate());
-    return d;
-}
 } // namespace
 
 TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
@@ -66,8 +49,8 @@ TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(794);
 
-    dtpfrom = makeDate(this, "dtpfrom");
-    dtpto = makeDate(this, "dtpto");
+    dtpfrom = MakeReportDate(this, "dtpfrom");
+    dtpto = MakeReportDate(this, "dtpto");
     spkuaijie = FlatButton(this, "spkuaijie", QStringLiteral("快捷日期"), QString(), QStyle::SP_FileDialogDetailedView);
     spkuaijie->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     sbsearch = FlatButton(this, "sbsearch", QStringLiteral("生成报表"), QString(), QStyle::SP_BrowserReload);
@@ -77,19 +60,15 @@ TfrmStockReport::TfrmStockReport(QWidget* parent) : QWidget(parent) {
     pm->attachTo(spkuaijie);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("从"), this));
-    bar->addWidget(dtpfrom);
-    bar->addWidget(new QLabel(QStringLiteral("到"), this));
-    bar->addWidget(dtpto);
-    bar->addWidget(spkuaijie);
+    AddPeriodControls(bar, dtpfrom, dtpto, spkuaijie);
     bar->addWidget(sbsearch);
     bar->addStretch();
     bar->addWidget(sbexcel);
 
-    advgrid01 = makeGrid(this, "advgrid01");
-    advgrid02 = makeGrid(this, "advgrid02");
-    advgrid03 = makeGrid(this, "advgrid03");
-    advgrid04 = makeGrid(this, "advgrid04");
+    advgrid01 = MakeReportGrid(this, "advgrid01");
+    advgrid02 = MakeReportGrid(this, "advgrid02");
+    advgrid03 = MakeReportGrid(this, "advgrid03");
+    advgrid04 = MakeReportGrid(this, "advgrid04");
     cb11 = makeCheck(this, "cb11", QStringLiteral("不显示：没有发生额（数量和金额都没有发生额）"), true);
     cb21 = makeCheck(this, "cb21", QStringLiteral("忽略：颜色"), false);
     cb22 = makeCheck(this, "cb22", QStringLiteral("忽略：仓库、仓位"), false);

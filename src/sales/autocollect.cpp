@@ -1,0 +1,87 @@
+#include "sales/autocollect.h"
+
+#include "common/moneytext.h"
+#include "common/textutil.h"
+#include "data/dberror.h"
+#include "data/frmdata.h"
+#include "data/sysparas.h"
+#include "data/transaction.h"
+#include "documents/documentkind.h"
+#include "documents/documentstore.h"
+#include "sales/receiptkind.h"
+#include "sales/unpaidbills.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+qint64 AutoCollectPlan::total() const {
+    qint64 t = 0;
+    for (const AutoCollectLine& l : lines) t += l.pay;
+    return t;
+}
+
+AutoCollectPlan PlanAutoCollection(TfrmData& data, const QString& customerText, const QString& amountText) {
+    AutoCollectPlan plan;
+    plan.customer = TrimInput(customerText);
+    if (plan.customer.isEmpty()) {
+        plan.message = QStringLiteral("必须输入客户名称并搜索出该客户的未收款项后才能使用此功能！");
+        return plan;
+    }
+    const QList<BillBalance> bills = BillBalances(data, plan.customer, BillFilter::Unpaid);
+    plan.listRebuilt = true;
+
+    const auto refuse = [&](const char* message, bool amountField) {
+        plan.message = QString::fromUtf8(message);
+        plan.focusAmount = amountField;
+        plan.lines.clear();
+        return plan;
+    };
+    qint64 amount = 0;
+    const AmountText read = ReadCents(amountText, &amount);
+    // "0", "-0", "0.00" ask for nothing, as an empty amount does.
+    if (read == AmountText::Empty || (read == AmountText::Number && amount == 0))
+        return refuse("必须输入本次收款总金额！", true);
+    if (read == AmountText::Invalid) return refuse("收款金额输入有误，请检查并重新输入！", true);
+    if (amount < 0) return refuse("收款金额不能小于零，如需收取负数款项，请使用手工收款功能！", true);
+    if (bills.isEmpty()) return refuse("没有未收款的销售单，请按客户搜索出未收款的销售单后再进行此操作！", false);
+
+    qint64 owing = 0;
+    for (const BillBalance& b : bills)
+        if (b.outstanding > 0) owing += b.outstanding;
+    if (amount > owing) return refuse("您所录入的收款金额大于所有销售单未收款额的总和，不允许进行自动收款！", false);
+
+    plan.amount = amount;
+    qint64 remaining = amount;
+    for (const BillBalance& b : bills) {
+        if (remaining <= 0) break;
+        if (b.outstanding <= 0) continue;
+        const qint64 pay = qMin(b.outstanding, remaining);
+        plan.lines.append({b.interId, b.billNo, b.date, b.customer, b.outstanding, pay});
+        remaining -= pay;
+    }
+    return plan;
+}
+
+QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const AutoCollectPlan& plan, const QDate& today) {
+    QStringList numbers;
+    if (!plan.ok() || plan.lines.isEmpty()) return numbers;
+    Transaction tx(data);
+    const QList<DocumentNumbers> taken = AllocateNumbers(data, paras, ReceiptKind(), int(plan.lines.size()));
+    QSqlQuery q(data.database());
+    const QString sql = QStringLiteral(
+        "insert into cqsaleshoukuan(finterid,fdate,fbillno,foutstockno,fcs,FInvoiceNo,fcontractno,fzhidan,fjingshou,"
+        "fyewuyuan,fmemo,famount)values(?,?,?,?,?,'','',?,?,'',?,?)");
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString memo = QStringLiteral("自动收款生成");
+    for (int i = 0; i < plan.lines.size(); ++i) {
+        const AutoCollectLine& l = plan.lines.at(i);
+        const QVariantList binds{taken.at(i).interId, date, taken.at(i).billNo, l.billNo, l.customer,
+                                 paras.LoginUserName, paras.LoginUserName, memo, CentsValue(l.pay)};
+        for (int b = 0; b < binds.size(); ++b) q.bindValue(b, binds.at(b));
+        if (!q.exec()) throw DbError(q.lastError().databaseText(), sql);
+        numbers << taken.at(i).billNo;
+    }
+    tx.commit();
+    return numbers;
+}

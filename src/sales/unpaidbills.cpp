@@ -1,0 +1,74 @@
+#include "sales/unpaidbills.h"
+
+#include "data/frmdata.h"
+#include "data/transaction.h"
+
+#include <QSet>
+#include <algorithm>
+#include <QSqlQuery>
+
+namespace {
+const char* const kLineCents = "coalesce(sum(cast(round(FAmount*100) as bigint)),0)";
+
+// Bills grouped as they are stored (one row per line), joined with the receipts grouped by the
+// bill number they name, in the order the bills were first saved. `billWhere` and `receiptWhere`
+// come from code.
+QString selectStatement(const QString& billWhere, const QString& receiptWhere, bool ordered) {
+    const QString cents = QString::fromLatin1(kLineCents);
+    return "select b.FInterID,b.FBillNo,b.FDate,b.FCS,b.c/100.0,coalesce(r.c,0)/100.0,(b.c-coalesce(r.c,0))/100.0"
+           " from (select FInterID,FBillNo,FDate,FCS," + cents + " as c from cqsalebill" + billWhere +
+           " group by FInterID,FBillNo,FDate,FCS) b"
+           " left join (select foutstockno," + cents + " as c from cqsaleshoukuan" + receiptWhere +
+           " group by foutstockno) r on r.foutstockno=b.FBillNo" +
+           (ordered ? QStringLiteral(" order by b.FInterID") : QString());
+}
+} // namespace
+
+QString BillBalanceSelect(const QString& customer, QVariantList* binds, bool ordered) {
+    if (customer.isEmpty()) {
+        if (binds) binds->clear();
+        return selectStatement(QString(), QString(), ordered);
+    }
+    if (binds) *binds = {customer, customer};
+    return selectStatement(QStringLiteral(" where fcs=?"),
+                           QStringLiteral(" where foutstockno in (select fbillno from cqsalebill where fcs=?)"), ordered);
+}
+
+QList<BillBalance> BillBalances(TfrmData& data, const QString& customer, BillFilter filter) {
+    QVariantList binds;
+    // Sorted below, on whole numbers, rather than by the engine.
+    const QString select = BillBalanceSelect(customer, &binds, false);
+    QList<BillBalance> out;
+    Transaction tx(data);
+    data.exec(QStringLiteral("delete from TJ_CHDSK"));
+    // One statement fills the table and hands its rows back, amounts in whole cents: reading them
+    // again would cost as much as the fill for a list of every bill of the firm.
+    QSqlQuery q = data.exec("insert into TJ_CHDSK(FInterID,FBillNo,FDate,FCS,FAmount,FYSAmount,FWSAmount) " + select +
+                                " returning FInterID,FBillNo,FDate,FCS,cast(round(FAmount*100) as bigint),"
+                                "cast(round(FYSAmount*100) as bigint),cast(round(FWSAmount*100) as bigint)",
+                            binds);
+    while (q.next()) {
+        const qint64 outstanding = q.value(6).toLongLong();
+        if ((filter == BillFilter::Unpaid && outstanding == 0) || (filter == BillFilter::Paid && outstanding != 0)) continue;
+        out.append({q.value(0).toInt(), fieldText(q.value(1)), fieldText(q.value(2)), fieldText(q.value(3)),
+                    q.value(4).toLongLong(), q.value(5).toLongLong(), outstanding});
+    }
+    q.finish();
+    tx.commit();
+    // The rows come back in no promised order (in practice in the grouping's); the list shows the
+    // bills as they were first saved.
+    const auto byInterId = [](const BillBalance& x, const BillBalance& y) { return x.interId < y.interId; };
+    if (!std::is_sorted(out.begin(), out.end(), byInterId)) std::stable_sort(out.begin(), out.end(), byInterId);
+    return out;
+}
+
+QStringList UnpaidBillNumbers(TfrmData& data, const QString& customer) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const BillBalance& b : BillBalances(data, customer, BillFilter::Unpaid))
+        if (!b.billNo.isEmpty() && !seen.contains(b.billNo)) {
+            seen.insert(b.billNo);
+            out << b.billNo;
+        }
+    return out;
+}
