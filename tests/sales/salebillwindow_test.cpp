@@ -13,6 +13,7 @@
 #include "documents/ui/opendocument.h"
 #include "print/defaulttemplates.h"
 #include "print/reportruntime.h"
+#include "reports/ui/frmsalereportshoukuandetail.h"
 #include "sales/ui/frmsalebill.h"
 #include "sales/ui/frmsalebillmanagement.h"
 #include "sales/ui/frmsaleshoukuan.h"
@@ -126,10 +127,33 @@ TEST_F(SaleBillWindowTest, ANewBillShowsItsHeader) {
     EXPECT_EQ(w->edaddress->findText("杭州工地"), 0);
     EXPECT_EQ(w->edaddress->currentText(), "");
 
-    // The receivables button has no window to open yet: nothing happens, nothing is said.
+    // The receivables button opens the customer's whole account beside the bill, generated at once;
+    // without a customer it opens nothing.
+    const auto statements = [] {
+        QList<TfrmSaleReportShoukuanDetail*> found;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TfrmSaleReportShoukuanDetail*>(t); s && s->isVisible()) found << s;
+        return found;
+    };
     const int shown = msgs.shown.size();
+    w->edcs->setEditText("  ");
     w->sbcusys->click();
+    EXPECT_TRUE(statements().isEmpty());
+    w->edcs->setEditText(" 华东电力 ");
+    w->sbcusys->click();
+    pump();
+    ASSERT_EQ(statements().size(), 1);
+    TfrmSaleReportShoukuanDetail* s = statements().first();
+    EXPECT_EQ(s->edcs->currentText(), "华东电力");
+    EXPECT_EQ(s->dtpfrom->date(), QDate(2000, 1, 1));
+    EXPECT_EQ(s->dtpend->date(), QDate(3000, 1, 1));
+    EXPECT_TRUE(s->windowFlags() & Qt::WindowStaysOnTopHint);
+    const GridModel* g = s->advgrid->grid();
+    ASSERT_GE(g->lastDataRow(), 2);  // the opening row, then the saved bill
+    EXPECT_EQ(g->cell(4, 2), old->header("FBillNo"));
     EXPECT_EQ(msgs.shown.size(), shown);
+    s->close();
+    pump();
 }
 
 TEST_F(SaleBillWindowTest, QuoteLinesBroughtInSavedDeletedAndPrinted) {

@@ -6,6 +6,7 @@
 #include "common/ui/gridview.h"
 #include "data/frmdata.h"
 #include "documents/ui/frmimportlines.h"
+#include "reports/ui/frmsalereportshoukuandetail.h"
 #include "sales/quoteimport.h"
 #include "sales/salebillkind.h"
 
@@ -69,6 +70,8 @@ void TfrmSaleBill::spImportClick() {
 }
 
 void TfrmSaleBill::sbcusysClick() {
-    // The receivables by customer come with the receivable reports; until then there is nothing to
-    // open.
+    const QString customer = edcs->currentText().trimmed();
+    if (customer.isEmpty()) return;
+    // The whole history: the clerk asks what this customer owes now, not in some period.
+    ShowCustomerStatement(this, customer);
 }
