@@ -58,18 +58,26 @@ void GridModel::clearCells() {
     for (Row& r : m_rows) {
         r.texts = QStringList(m_colCount, QString());
         r.looks.clear();
+        r.rowLook.reset();
     }
     endResetModel();
 }
 
 const GridModel::Look* GridModel::look(int col, int row) const {
     if (row < 0 || row >= rowCountAll()) return nullptr;
-    const auto& looks = m_rows[size_t(row)].looks;
-    auto it = looks.constFind(col);
-    return it == looks.constEnd() ? nullptr : &it.value();
+    const Row& r = m_rows[size_t(row)];
+    auto it = r.looks.constFind(col);
+    if (it != r.looks.constEnd()) return &it.value();
+    return col >= 1 && r.rowLook ? &*r.rowLook : nullptr;
 }
 
-GridModel::Look& GridModel::lookFor(int col, int row) { return m_rows[size_t(row)].looks[col]; }
+GridModel::Look& GridModel::lookFor(int col, int row) {
+    Row& r = m_rows[size_t(row)];
+    auto it = r.looks.find(col);
+    // A cell that gets a look of its own keeps the row's background.
+    if (it == r.looks.end()) it = r.looks.insert(col, col >= 1 && r.rowLook ? *r.rowLook : Look());
+    return it.value();
+}
 
 void GridModel::changed(int col, int row) {
     if (row == 0) {
@@ -114,7 +122,7 @@ bool GridModel::isCellEditable(int col, int row) const {
     return !isColumnReadOnly(col);
 }
 
-void GridModel::assignRows(int colCount, std::vector<QStringList>&& texts) {
+void GridModel::assignRows(int colCount, std::vector<QStringList>&& texts, const std::vector<RowLook>& rowLooks) {
     beginResetModel();
     m_colCount = std::max(1, colCount);
     m_titleGroups.clear();
@@ -126,6 +134,13 @@ void GridModel::assignRows(int colCount, std::vector<QStringList>&& texts) {
         m_rows[i].texts = std::move(t);
     }
     if (texts.empty()) m_rows[0].texts = QStringList(m_colCount, QString());
+    for (const RowLook& l : rowLooks) {
+        if (l.row < 0 || size_t(l.row) >= m_rows.size()) continue;
+        Look look;
+        look.color = l.color;
+        look.gradientEnd = l.gradientEnd;
+        m_rows[size_t(l.row)].rowLook = look;
+    }
     m_widths.resize(size_t(m_colCount), 64);
     m_colAlign.resize(size_t(m_colCount), Align::Default);
     m_readOnly.resize(size_t(m_colCount), false);

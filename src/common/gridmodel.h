@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The texts of a grid, addressed as the windows address them: cell(col, row) with row 0 the
@@ -109,10 +110,17 @@ public:
     bool isColumnReadOnly(int col) const;
     bool isCellEditable(int col, int row) const;
 
+    // The background of every cell of a row but its row number, unless a cell has a look of its own.
+    struct RowLook {
+        int row = 0;
+        QColor color;
+        QColor gradientEnd; // with `color`: from `color` at the top to this at the bottom
+    };
     // Replaces the whole content at once: texts[0] is the title row, every row holds `colCount`
-    // texts (short rows are padded). Looks, spans and title groups are cleared; column widths and alignments
-    // are kept for columns that remain. One reset instead of a signal per cell keeps large fills fast.
-    void assignRows(int colCount, std::vector<QStringList>&& texts);
+    // texts (short rows are padded). Looks, spans and title groups are cleared, then `rowLooks` set;
+    // column widths and alignments are kept for columns that remain. One reset instead of a signal
+    // per cell keeps large fills fast.
+    void assignRows(int colCount, std::vector<QStringList>&& texts, const std::vector<RowLook>& rowLooks = {});
 
     // Sorts the data rows (footer excluded) by a column: numerically when every non-empty cell
     // of it is a number, else by text. Row numbers are written anew afterwards.
@@ -154,6 +162,7 @@ private:
     struct Row {
         QStringList texts;
         QHash<int, Look> looks; // sparse: most cells have none
+        std::optional<Look> rowLook; // cells 1.. without a look of their own
     };
     const Look* look(int col, int row) const;
     Look& lookFor(int col, int row);

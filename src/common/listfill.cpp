@@ -3,16 +3,15 @@
 #include "common/gridmodel.h"
 #include "common/numberformat.h"
 #include "data/frmdata.h"
-
-#include <QSqlQuery>
+#include "data/rowreader.h"
 
 ListRows ReadListRows(const ListSpec& spec, TfrmData& data) {
     ListRows rows;
     if (spec.fill) {
         spec.fill(data, rows);
     } else if (!spec.sql.isEmpty()) {
-        QSqlQuery q = data.exec(spec.sql, spec.binds);
-        AppendQueryRows(spec, q, rows);
+        RowReader reader(data, spec.sql, spec.binds);
+        AppendQueryRows(spec, reader, rows);
     }
     for (ListRow& r : rows)
         if (r.cells.size() != spec.colCount()) r.cells.resize(spec.colCount());
@@ -104,9 +103,9 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
     QStringList title(cols);
     for (int c = 1; c < cols; ++c) title[c] = spec.columns[c - 1].title;
     texts.push_back(std::move(title));
-    QList<QPair<int, const ListRow*>> looks; // grid row → row with a look of its own
+    std::vector<GridModel::RowLook> looks;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].color.isValid()) looks.append({int(i) + 1, &rows[i]});
+        if (rows[i].color.isValid()) looks.push_back({int(i) + 1, rows[i].color, rows[i].gradientTo});
         texts.push_back(rows[i].cells);
     }
     if (rows.empty()) texts.push_back(QStringList(cols)); // the grid always keeps one data row
@@ -120,7 +119,7 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
 
     grid.setFooterVisible(false);
     grid.setFooterSumColumns({});
-    grid.assignRows(cols, std::move(texts));
+    grid.assignRows(cols, std::move(texts), looks);
     for (int c = 1; c < cols; ++c) {
         const ListColumn& col = spec.columns[c - 1];
         grid.setAlignment(c, 0, GridModel::Align::Center);
@@ -130,11 +129,6 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
         // Masked and summed columns hold numbers: exports write them as numbers a sheet can add.
         if (!col.mask.isEmpty() || col.sum) grid.setColumnNumberMask(c, col.mask);
     }
-    for (const auto& [gridRow, row] : looks)
-        for (int c = 1; c < cols; ++c) {
-            grid.setColor(c, gridRow, row->color);
-            if (row->gradientTo.isValid()) grid.setGradientEnd(c, gridRow, row->gradientTo);
-        }
 
     QList<GridModel::TitleGroup> groups;
     for (int c = 1; c < cols; ++c) {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-class QSqlQuery;
+class RowReader;
 class TfrmData;
 
 // A list or report as data: what its grid shows and where the rows come from. A report is a
@@ -93,13 +93,13 @@ struct ListSpec {
 // Decimals of a totals row: the longest of the masks minus 2, at least 2.
 int FooterDecimals(const QStringList& masks);
 
-// Formats one value for a column: masked numbers with the mask (NULL and empty stay empty, a text
-// that is no number stays as it is), everything else as trimmed text.
-QString ListCellText(const ListColumn& column, const QVariant& value);
+// Formats value k of the current row of `reader` for a column: masked numbers with the mask (NULL
+// and empty stay empty, a text that is no number stays as it is), everything else as trimmed text.
+QString ListCellText(const ListColumn& column, const RowReader& reader, int k);
 
-// Appends one row per result row of `query`, field k going to column `firstColumn` + k, each
-// formatted for its column. For fill functions that merge several queries.
-void AppendQueryRows(const ListSpec& spec, QSqlQuery& query, ListRows& rows, int firstColumn = 1);
+// Appends one row per result row of `reader`, field k going to column `firstColumn` + k, each
+// formatted for its column. For fill functions that merge several statements.
+void AppendQueryRows(const ListSpec& spec, RowReader& reader, ListRows& rows, int firstColumn = 1);
 
 // Reads a cell as a number for sums and comparisons: empty and non-numbers count 0, "," ignored.
 double ListCellValue(const QString& text);

@@ -1,8 +1,10 @@
 #include "common/numberformat.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 bool IsValidMask(const QString& mask) { return MaskDecimals(mask) >= 0; }
 
@@ -16,61 +18,59 @@ int MaskDecimals(const QString& mask) {
 
 QString FormatDecimals(double v, int decimals) {
     if (!std::isfinite(v)) return QString::number(v);
+    decimals = std::max(0, decimals);
     // The shortest text that reads back as v is the decimal value a person sees (2.675, not
     // 2.67499999...); round that text, digit by digit, half away from zero. std::to_chars finds
-    // it in one step, which matters when a list formats a hundred thousand numbers.
+    // it in one step, and the digits are worked on in bytes: a list formats a hundred thousand
+    // numbers, one string each.
     char buf[64];
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    // Expand to plain digits: sign, integer part, fraction part.
-    QString text = QString::fromLatin1(buf, int(r.ptr - buf));
-    bool negative = text.startsWith('-');
-    if (negative) text.remove(0, 1);
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    // "d.ddde±x": the digits without the point, and where the point goes.
+    std::string digits;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.') digits.push_back(*p);
     int exponent = 0;
-    const int e = text.indexOf(QLatin1Char('e'));
-    if (e >= 0) {
-        exponent = text.mid(e + 1).toInt();
-        text.truncate(e);
-    }
-    QString digits = text;
-    int point = digits.indexOf(QLatin1Char('.'));
-    if (point < 0) point = digits.size();
-    else digits.remove(point, 1);
-    point += exponent;
+    if (p < r.ptr) std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+    int point = 1 + exponent;
     if (point <= 0) {
-        digits.prepend(QString(-point + 1, QLatin1Char('0')));
+        digits.insert(0, size_t(-point + 1), '0');
         point = 1;
     }
-    if (point > digits.size()) digits.append(QString(point - digits.size(), QLatin1Char('0')));
+    if (point > int(digits.size())) digits.append(size_t(point) - digits.size(), '0');
     // digits[0..point) integer part, the rest the fraction.
-    const int keep = point + decimals;
-    if (digits.size() < keep) digits.append(QString(keep - digits.size(), QLatin1Char('0')));
-    bool roundUp = digits.size() > keep && digits.at(keep) >= QLatin1Char('5');
-    digits.truncate(keep);
+    const size_t keep = size_t(point) + size_t(decimals);
+    if (digits.size() < keep) digits.append(keep - digits.size(), '0');
+    const bool roundUp = digits.size() > keep && digits[keep] >= '5';
+    digits.resize(keep);
     if (roundUp) {
-        int i = keep - 1;
+        int i = int(keep) - 1;
         for (; i >= 0; --i) {
-            if (digits.at(i) == QLatin1Char('9')) {
-                digits[i] = QLatin1Char('0');
+            if (digits[size_t(i)] == '9') {
+                digits[size_t(i)] = '0';
             } else {
-                digits[i] = QChar(digits.at(i).unicode() + 1);
+                ++digits[size_t(i)];
                 break;
             }
         }
         if (i < 0) {
-            digits.prepend(QLatin1Char('1'));
+            digits.insert(digits.begin(), '1');
             ++point;
         }
     }
-    QString intPart = digits.left(point);
-    while (intPart.size() > 1 && intPart.at(0) == QLatin1Char('0')) intPart.remove(0, 1);
-    if (intPart.isEmpty()) intPart = QStringLiteral("0");
-    QString result = intPart;
-    if (decimals > 0) result += QLatin1Char('.') + digits.mid(point, decimals);
+    size_t lead = 0;
+    while (lead + 1 < size_t(point) && digits[lead] == '0') ++lead;
+    std::string text;
     bool allZero = true;
-    for (QChar c : result)
-        if (c != QLatin1Char('0') && c != QLatin1Char('.')) allZero = false;
-    if (negative && !allZero) result.prepend(QLatin1Char('-'));
-    return result;
+    for (size_t i = lead; i < digits.size(); ++i) {
+        if (i == size_t(point)) text.push_back('.');
+        if (digits[i] != '0') allZero = false;
+        text.push_back(digits[i]);
+    }
+    if (negative && !allZero) text.insert(text.begin(), '-');
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QString FormatMask(double v, const QString& mask) {
@@ -79,7 +79,41 @@ QString FormatMask(double v, const QString& mask) {
     return FormatDecimals(v, decimals);
 }
 
+bool ReadPlainNumber(const QString& text, bool skipCommas, double* out) {
+    const QChar* s = text.constData();
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && s[begin].isSpace()) ++begin;
+    while (end > begin && s[end - 1].isSpace()) --end;
+    char buf[48];
+    int n = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u',' && skipCommas) continue;
+        if (n == int(sizeof buf) || !((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')) return false;
+        buf[n++] = char(c);
+    }
+    const auto digit = [&](int i) { return i < n && buf[i] >= '0' && buf[i] <= '9'; };
+    int i = n > 0 && buf[0] == '-' ? 1 : 0;
+    const int whole = i;
+    while (digit(i)) ++i;
+    if (i == whole) return false;
+    if (i < n) {
+        if (buf[i] != '.') return false;
+        const int fraction = ++i;
+        while (digit(i)) ++i;
+        if (i == fraction || i != n) return false;
+    }
+    const std::from_chars_result r = std::from_chars(buf, buf + n, *out);
+    return r.ec == std::errc() && r.ptr == buf + n;
+}
+
 double ParseNumber(const QString& text, bool* ok) {
+    // Most texts are plain numbers; they are read without the locale's general parser.
+    double plain = 0;
+    if (ReadPlainNumber(text, false, &plain)) {
+        if (ok) *ok = true;
+        return plain;
+    }
     const QString t = text.trimmed();
     bool good = false;
     // "1,000" is not a number a clerk means to store as typed; refuse it like any other bad input.

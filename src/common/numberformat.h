@@ -16,3 +16,7 @@ QString FormatDecimals(double v, int decimals);
 
 // Reads a number as a clerk types it: trimmed, '.' as decimal point. Empty or not a number: ok=false.
 double ParseNumber(const QString& text, bool* ok = nullptr);
+
+// Reads "-?digits(.digits)?" with spaces around it (and "," anywhere when skipCommas), without the
+// general parser: false for any other text, which the caller then reads the general way.
+bool ReadPlainNumber(const QString& text, bool skipCommas, double* out);

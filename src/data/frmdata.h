@@ -50,6 +50,7 @@ public:
     bool hasTable(const QString& table);
 
 private:
+    friend class RowReader; // counts its statements, which bypass exec() on SQLite
     QString m_connection;
     QString m_file;
     quint64 m_statements = 0;

@@ -43,15 +43,20 @@ QString balanceBefore(TfrmData& data, const TSysParas& paras, const QString& col
 QString CentsText(qint64 c) {
     const bool negative = c < 0;
     const quint64 a = negative ? quint64(-(c + 1)) + 1 : quint64(c);
-    // Built by hand: lists format every amount of 100,000 rows through here.
-    QString out;
-    out.reserve(24);
-    if (negative) out += QLatin1Char('-');
-    out += QString::number(a / 100);
-    out += QLatin1Char('.');
-    out += QLatin1Char(char('0' + a % 100 / 10));
-    out += QLatin1Char(char('0' + a % 10));
-    return out;
+    // Built by hand in bytes: lists format every amount of 100,000 rows through here.
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    *--p = char('0' + a % 10);
+    *--p = char('0' + a % 100 / 10);
+    *--p = '.';
+    quint64 whole = a / 100;
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative) *--p = '-';
+    return QString::fromLatin1(p, qsizetype(end - p));
 }
 
 QString GetReceivable(TfrmData& data, const QString& key, int kind) {

@@ -1,11 +1,11 @@
 #include "sales/unpaidbills.h"
 
 #include "data/frmdata.h"
+#include "data/rowreader.h"
 #include "data/transaction.h"
 
 #include <QSet>
 #include <algorithm>
-#include <QSqlQuery>
 
 namespace {
 const char* const kLineCents = "coalesce(sum(cast(round(FAmount*100) as bigint)),0)";
@@ -43,17 +43,19 @@ QList<BillBalance> BillBalances(TfrmData& data, const QString& customer, BillFil
     data.exec(QStringLiteral("delete from TJ_CHDSK"));
     // One statement fills the table and hands its rows back, amounts in whole cents: reading them
     // again would cost as much as the fill for a list of every bill of the firm.
-    QSqlQuery q = data.exec("insert into TJ_CHDSK(FInterID,FBillNo,FDate,FCS,FAmount,FYSAmount,FWSAmount) " + select +
-                                " returning FInterID,FBillNo,FDate,FCS,cast(round(FAmount*100) as bigint),"
-                                "cast(round(FYSAmount*100) as bigint),cast(round(FWSAmount*100) as bigint)",
-                            binds);
-    while (q.next()) {
-        const qint64 outstanding = q.value(6).toLongLong();
-        if ((filter == BillFilter::Unpaid && outstanding == 0) || (filter == BillFilter::Paid && outstanding != 0)) continue;
-        out.append({q.value(0).toInt(), fieldText(q.value(1)), fieldText(q.value(2)), fieldText(q.value(3)),
-                    q.value(4).toLongLong(), q.value(5).toLongLong(), outstanding});
-    }
-    q.finish();
+    {
+        RowReader q(data,
+                    "insert into TJ_CHDSK(FInterID,FBillNo,FDate,FCS,FAmount,FYSAmount,FWSAmount) " + select +
+                        " returning FInterID,FBillNo,FDate,FCS,cast(round(FAmount*100) as bigint),"
+                        "cast(round(FYSAmount*100) as bigint),cast(round(FWSAmount*100) as bigint)",
+                    binds);
+        while (q.next()) {
+            const qint64 outstanding = q.integer(6);
+            if ((filter == BillFilter::Unpaid && outstanding == 0) || (filter == BillFilter::Paid && outstanding != 0))
+                continue;
+            out.append({int(q.integer(0)), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), outstanding});
+        }
+    } // finished before the commit
     tx.commit();
     // The rows come back in no promised order (in practice in the grouping's); the list shows the
     // bills as they were first saved.

@@ -4,10 +4,13 @@
 #include "common/gridexport.h"
 #include "common/listfill.h"
 #include "common/quickdaterange.h"
+#include "data/rowreader.h"
 #include "data/dberror.h"
 #include "testhome.h"
 
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 // Document lines: (doc, customer, qty, amount), ordered by document as a grouped report's query is.
@@ -103,6 +106,71 @@ TEST_F(ListPathTest, NullsStayEmptyNumbersAsTextAreFormattedAndAFailedStatementK
     s.sql = "select nosuchcolumn from tlines";
     EXPECT_THROW(FillList(g, s, db()), DbError);
     EXPECT_EQ(g.cell(1, 2), "2.68");
+}
+
+// Lists read the engine's values directly; they must read as every other statement's do, and a
+// repeated text must not stick to the rows after it.
+TEST_F(ListPathTest, ValuesReadStraightFromTheEngineReadAsThroughExec) {
+    const struct {
+        const char* sql;
+        QVariantList binds;
+    } statements[] = {
+        {"select 7, 3.0, 2.5, 1e20, -0.0, null, ' 甲 ', x'41'", {}},
+        {"select ?, ? is null, ? is null, ?, ?, ?, ?", {QString(), QString(), QString(""), QDate(2025, 1, 2), 12.5, qint64(1) << 40, true}},
+        {"select cs, qty, amount from tlines order by doc, qty", {}},
+    };
+    for (const auto& st : statements) {
+        QSqlQuery q = db().exec(st.sql, st.binds);
+        RowReader r(db(), st.sql, st.binds);
+        ASSERT_EQ(r.columnCount(), q.record().count()) << st.sql;
+        int rows = 0;
+        while (q.next()) {
+            ASSERT_TRUE(r.next()) << st.sql;
+            ++rows;
+            for (int k = 0; k < r.columnCount(); ++k) {
+                const QVariant v = q.value(k);
+                EXPECT_EQ(r.text(k), fieldText(v)) << st.sql << " row " << rows << " column " << k;
+                EXPECT_EQ(r.isNull(k), v.isNull()) << st.sql << " column " << k;
+                const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+                EXPECT_EQ(r.isNumber(k), number && !v.isNull()) << st.sql << " column " << k;
+                if (number && !v.isNull()) EXPECT_EQ(r.number(k), v.toDouble());
+            }
+        }
+        EXPECT_FALSE(r.next()) << st.sql;
+        EXPECT_GT(rows, 0);
+    }
+    EXPECT_THROW(RowReader(db(), "select nosuchcolumn from tlines"), DbError);
+
+    // Masked columns format numbers stored as numbers or as text; equal neighbours share a text.
+    ListSpec s;
+    s.columns = {{"A", 50, GridModel::Align::Right, "0.00"}, {"B", 50}};
+    s.footer = false;
+    s.sql = "select 1.005, '甲' union all select 1.005, '甲' union all select '1.005', '乙' union all "
+            "select 2, '乙 ' union all select -0.001, null";
+    GridModel g;
+    FillList(g, s, db());
+    const QStringList a = {"1.01", "1.01", "1.01", "2.00", "0.00"}, b = {"甲", "甲", "乙", "乙", ""};
+    for (int r = 0; r < a.size(); ++r) {
+        EXPECT_EQ(g.cell(1, r + 1), a[r]) << r;
+        EXPECT_EQ(g.cell(2, r + 1), b[r]) << r;
+    }
+}
+
+// A subtotal row's background covers its cells but not the row number, and a cell that gets a
+// look of its own (an alignment) keeps it.
+TEST_F(ListPathTest, RowBackgroundsSurviveACellLookOfItsOwn) {
+    GridModel g;
+    FillList(g, linesSpec(), db());
+    const QColor shade(220, 217, 211);
+    EXPECT_FALSE(g.color(0, 3).isValid());
+    EXPECT_EQ(g.color(4, 3), shade);
+    g.setAlignment(4, 3, GridModel::Align::Left);
+    EXPECT_EQ(g.color(4, 3), shade);
+    g.setColor(2, 3, Qt::red);
+    EXPECT_EQ(g.color(2, 3), QColor(Qt::red));
+    EXPECT_EQ(g.color(3, 3), shade);
+    g.clearCells();
+    EXPECT_FALSE(g.color(4, 3).isValid());
 }
 
 TEST(ListPath, FooterDecimalsFollowTheLongestMask) {
