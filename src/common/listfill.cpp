@@ -34,6 +34,7 @@ QList<int> summedColumns(const ListSpec& spec) {
 }
 
 QString groupKey(const ListGrouping& g, const ListRow& row) {
+    if (g.keyColumns.size() == 1) return row.cells.value(g.keyColumns.first());
     QString key;
     // A separator no text holds, so that "AB"+"C" and "A"+"BC" stay two groups.
     for (int c : g.keyColumns) key += row.cells.value(c) + QChar(0x1F);
@@ -42,9 +43,10 @@ QString groupKey(const ListGrouping& g, const ListRow& row) {
 
 // Subtotal rows after every group; repeated columns blanked below a group's first row; row
 // numbers are the rows' places in the grid, so they skip the subtotal rows.
-ListRows groupRows(const ListSpec& spec, ListRows&& rows) {
+// `values` holds each row's summed cells as numbers, row after row.
+ListRows groupRows(const ListSpec& spec, ListRows&& rows, const QList<int>& sums, const std::vector<double>& values) {
     const ListGrouping& g = spec.grouping;
-    const QList<int> sums = summedColumns(spec);
+    const size_t n = size_t(sums.size());
     ListRows out;
     out.reserve(rows.size() + rows.size() / 2 + 1);
     // Each row's key once, before its repeated columns are blanked.
@@ -58,7 +60,7 @@ ListRows groupRows(const ListSpec& spec, ListRows&& rows) {
         bool first = true;
         for (; i < rows.size() && keys[i] == key; ++i) {
             ListRow& r = rows[i];
-            for (int s = 0; s < sums.size(); ++s) totals[s] += ListCellValue(r.cells[sums[s]]);
+            for (size_t s = 0; s < n; ++s) totals[qsizetype(s)] += values[i * n + s];
             if (!first)
                 for (int c = 1; c < spec.colCount(); ++c)
                     if (spec.columns[c - 1].repeated) r.cells[c].clear();
@@ -87,13 +89,19 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
     const int cols = spec.colCount();
     const QList<int> sums = summedColumns(spec);
 
-    // The footer counts the data rows, before any subtotal row joins them.
+    // The footer counts the data rows, before any subtotal row joins them. Each summed cell is read
+    // once, for the footer and for its group.
     QList<double> totals(sums.size(), 0.0);
+    std::vector<double> values;
+    values.reserve(rows.size() * size_t(sums.size()));
     for (const ListRow& r : rows)
-        for (int s = 0; s < sums.size(); ++s) totals[s] += ListCellValue(r.cells[sums[s]]);
+        for (int s = 0; s < sums.size(); ++s) {
+            values.push_back(ListCellValue(r.cells[sums[s]]));
+            totals[s] += values.back();
+        }
 
     if (spec.grouping.active()) {
-        rows = groupRows(spec, std::move(rows));
+        rows = groupRows(spec, std::move(rows), sums, values);
     } else {
         for (size_t i = 0; i < rows.size(); ++i) rows[i].cells[0] = QString::number(i + 1);
     }

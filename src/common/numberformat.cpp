@@ -29,7 +29,9 @@ QString FormatDecimals(double v, int decimals) {
     const bool negative = *p == '-';
     if (negative) ++p;
     // "d.ddde±x": the digits without the point, and where the point goes.
-    std::string digits;
+    // Kept between calls: after the first number no call allocates for its digits.
+    thread_local std::string digits;
+    digits.clear();
     for (; p < r.ptr && *p != 'e'; ++p)
         if (*p != '.') digits.push_back(*p);
     int exponent = 0;
@@ -62,7 +64,8 @@ QString FormatDecimals(double v, int decimals) {
     }
     size_t lead = 0;
     while (lead + 1 < size_t(point) && digits[lead] == '0') ++lead;
-    std::string text;
+    thread_local std::string text;
+    text.clear();
     bool allZero = true;
     for (size_t i = lead; i < digits.size(); ++i) {
         if (i == size_t(point)) text.push_back('.');

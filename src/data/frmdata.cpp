@@ -65,6 +65,10 @@ void TfrmData::open(const QString& databaseFile) {
         close();
         throw DbError(QStringLiteral("数据库文件 %1 无法使用：%2").arg(databaseFile, e.message()));
     }
+    // A firm's years of bill lines run to hundreds of megabytes; the engine's default of 2 MB of
+    // cached pages makes every report sort spill to a temporary file. This connection's own
+    // setting, not the file's.
+    exec(QStringLiteral("pragma cache_size=-65536"));
 }
 
 void TfrmData::useWriteAheadLog() {
