@@ -80,7 +80,7 @@ ListSpec SalesDocumentListSpec(SalesDocumentType type, TfrmData& data, const TSy
     ListColumn amount(QStringLiteral("金额"), 90, Align::Right, QStringLiteral("0.00"));
     qty.sum = amount.sum = true;
     spec.columns = {ListColumn(QStringLiteral("ID"), 0),        ListColumn(QStringLiteral("单号"), 64),
-                    ListColumn(QStringLiteral("日期"), 70),     ListColumn(QStringLiteral("客户名称"), 150),
+                    ListColumn(QStringLiteral("日期"), 80),     ListColumn(QStringLiteral("客户名称"), 150),
                     qty,                                       amount,
                     ListColumn(QStringLiteral("合同号"), 60),   ListColumn(QStringLiteral("发票号"), 60),
                     ListColumn(QStringLiteral("制单人"), 55),   ListColumn(QStringLiteral("经手人"), 55),
