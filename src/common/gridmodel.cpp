@@ -8,6 +8,18 @@
 
 #include <algorithm>
 
+QString RowNumberText(qsizetype n) {
+    static constexpr qsizetype kShared = 65536;
+    if (n < 1 || n > kShared) return QString::number(n);
+    thread_local std::vector<QString> numbers;
+    if (qsizetype(numbers.size()) < n) {
+        const qsizetype from = qsizetype(numbers.size());
+        numbers.reserve(size_t(std::min(kShared, std::max(n, from * 2))));
+        for (qsizetype i = from + 1; i <= n; ++i) numbers.push_back(QString::number(i));
+    }
+    return numbers[size_t(n - 1)];
+}
+
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {
     m_rows.resize(1);
     m_rows[0].texts = QStringList(m_colCount, QString());
@@ -68,7 +80,7 @@ const GridModel::Look* GridModel::look(int col, int row) const {
     const Row& r = m_rows[size_t(row)];
     auto it = r.looks.constFind(col);
     if (it != r.looks.constEnd()) return &it.value();
-    return col >= 1 && r.rowLook ? &*r.rowLook : nullptr;
+    return col >= 1 && r.rowLook ? r.rowLook.get() : nullptr;
 }
 
 GridModel::Look& GridModel::lookFor(int col, int row) {
@@ -134,12 +146,17 @@ void GridModel::assignRows(int colCount, std::vector<QStringList>&& texts, const
         m_rows[i].texts = std::move(t);
     }
     if (texts.empty()) m_rows[0].texts = QStringList(m_colCount, QString());
+    // Rows of one look (every subtotal row of a report) share it.
+    std::shared_ptr<const Look> shared;
     for (const RowLook& l : rowLooks) {
         if (l.row < 0 || size_t(l.row) >= m_rows.size()) continue;
-        Look look;
-        look.color = l.color;
-        look.gradientEnd = l.gradientEnd;
-        m_rows[size_t(l.row)].rowLook = look;
+        if (!shared || shared->color != l.color || shared->gradientEnd != l.gradientEnd) {
+            auto look = std::make_shared<Look>();
+            look->color = l.color;
+            look->gradientEnd = l.gradientEnd;
+            shared = std::move(look);
+        }
+        m_rows[size_t(l.row)].rowLook = shared;
     }
     m_widths.resize(size_t(m_colCount), 64);
     m_colAlign.resize(size_t(m_colCount), Align::Default);
@@ -176,7 +193,7 @@ void GridModel::sortByColumn(int col, bool ascending) {
     else
         std::stable_sort(m_rows.begin() + first, m_rows.begin() + last + 1,
                          [&](const Row& a, const Row& b) { return less(b, a); });
-    for (int r = first; r <= last; ++r) m_rows[size_t(r)].texts[0] = QString::number(r);
+    for (int r = first; r <= last; ++r) m_rows[size_t(r)].texts[0] = RowNumberText(r);
     Q_EMIT layoutChanged();
 }
 
@@ -366,7 +383,7 @@ bool GridModel::moveRowBlock(int first, int last, int delta) {
 }
 
 void GridModel::renumberRows() {
-    for (int r = 1; r <= lastDataRow(); ++r) setCell(0, r, QString::number(r));
+    for (int r = 1; r <= lastDataRow(); ++r) setCell(0, r, RowNumberText(r));
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowCountAll() - 1; }

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <optional>
+#include <memory>
 #include <vector>
 
 // The texts of a grid, addressed as the windows address them: cell(col, row) with row 0 the
@@ -162,7 +162,7 @@ private:
     struct Row {
         QStringList texts;
         QHash<int, Look> looks; // sparse: most cells have none
-        std::optional<Look> rowLook; // cells 1.. without a look of their own
+        std::shared_ptr<const Look> rowLook; // cells 1.. without a look of their own
     };
     const Look* look(int col, int row) const;
     Look& lookFor(int col, int row);
@@ -186,3 +186,7 @@ private:
 // Sum of the numeric cells of a column over the data rows, formatted "0.00". Empty cells are
 // skipped; any cell that is not a number makes the result "0.00".
 QString SumGridColumn(const GridModel& grid, int col);
+
+// The text of row number n. Lists number every row on each refresh; the first tens of thousands
+// of numbers are made once and then shared by every grid, so a refresh makes no string per row.
+QString RowNumberText(qsizetype n);

@@ -65,7 +65,7 @@ ListRows groupRows(const ListSpec& spec, ListRows&& rows, const QList<int>& sums
                 for (int c = 1; c < spec.colCount(); ++c)
                     if (spec.columns[c - 1].repeated) r.cells[c].clear();
             first = false;
-            r.cells[0] = QString::number(out.size() + 1);
+            r.cells[0] = RowNumberText(qsizetype(out.size()) + 1);
             out.push_back(std::move(r));
         }
         ListRow sub = spec.newRow();
@@ -103,7 +103,7 @@ void FillList(GridModel& grid, const ListSpec& spec, TfrmData& data) {
     if (spec.grouping.active()) {
         rows = groupRows(spec, std::move(rows), sums, values);
     } else {
-        for (size_t i = 0; i < rows.size(); ++i) rows[i].cells[0] = QString::number(i + 1);
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].cells[0] = RowNumberText(qsizetype(i) + 1);
     }
 
     std::vector<QStringList> texts;

@@ -24,6 +24,25 @@ QString FormatDecimals(double v, int decimals) {
     // it in one step, and the digits are worked on in bytes: a list formats a hundred thousand
     // numbers, one string each.
     char buf[64];
+    // Most numbers a list shows have no more decimals than asked for (an amount in cents, a whole
+    // quantity): their shortest text only needs zeros appended.
+    if (std::fabs(v) < 1e15 && decimals <= 24) {
+        const std::to_chars_result f = std::to_chars(buf, buf + 32, v, std::chars_format::fixed);
+        if (f.ec == std::errc()) {
+            char* end = f.ptr;
+            char* point = std::find(buf, end, '.');
+            const int have = point == end ? 0 : int(end - point - 1);
+            if (have <= decimals) {
+                if (decimals > 0) {
+                    if (point == end) *end++ = '.';
+                    end = std::fill_n(end, decimals - have, '0');
+                }
+                const bool zero = std::all_of(buf, end, [](char c) { return c == '0' || c == '.' || c == '-'; });
+                const char* from = zero && buf[0] == '-' ? buf + 1 : buf;
+                return QString::fromLatin1(from, qsizetype(end - from));
+            }
+        }
+    }
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
     const char* p = buf;
     const bool negative = *p == '-';

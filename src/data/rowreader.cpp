@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -60,21 +61,29 @@ struct RowReader::Engine : RowReader::Impl {
     sqlite3* db;
     sqlite3_stmt* st = nullptr;
     QString sql;
-    // Each column's last text, as bytes and as the string made of them: a list repeats a bill's
-    // header, a unit, a name on row after row, and those rows then share one string instead of
-    // each making its own.
-    struct Last {
+    // Each column's recent texts, as bytes and as the strings made of them: a list repeats a bill's
+    // header, a unit, a product name on row after row, and those rows then share one string
+    // instead of each making its own. Integers (a bill's number on each of its lines) likewise.
+    struct Seen {
         std::string bytes;
         QString text;
     };
-    mutable std::vector<Last> last;
+    static constexpr int kRecent = 8;
+    struct Column {
+        std::array<Seen, kRecent> recent;
+        int next = 0;
+        bool hasInteger = false;
+        qint64 integer = 0;
+        QString integerText;
+    };
+    mutable std::vector<Column> columns;
 
     Engine(sqlite3* db, const QString& sql, const QVariantList& binds) : db(db), sql(sql) {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) fail();
         if (!st) throw DbError(QStringLiteral("空的语句。"), sql);
         for (int i = 0; i < binds.size(); ++i) bind(i + 1, binds.at(i));
-        last.resize(size_t(sqlite3_column_count(st)));
+        columns.resize(size_t(sqlite3_column_count(st)));
     }
     ~Engine() override { sqlite3_finalize(st); }
 
@@ -124,17 +133,29 @@ struct RowReader::Engine : RowReader::Impl {
     QString text(int k) const override {
         switch (sqlite3_column_type(st, k)) {
         case SQLITE_NULL: return QString();
-        case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(st, k));
+        case SQLITE_INTEGER: {
+            Column& c = columns[size_t(k)];
+            const qint64 v = sqlite3_column_int64(st, k);
+            if (!c.hasInteger || c.integer != v) {
+                c.hasInteger = true;
+                c.integer = v;
+                c.integerText = QString::number(v);
+            }
+            return c.integerText;
+        }
         case SQLITE_FLOAT: return numberText(sqlite3_column_double(st, k));
         default: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
             const size_t n = size_t(sqlite3_column_bytes(st, k));
-            Last& l = last[size_t(k)];
-            if (l.bytes.size() != n || std::memcmp(l.bytes.data(), p, n) != 0) {
-                l.bytes.assign(p, n);
-                l.text = QString::fromUtf8(p, qsizetype(n));
-            }
-            return l.text;
+            Column& c = columns[size_t(k)];
+            for (const Seen& seen : c.recent)
+                if (seen.bytes.size() == n && !seen.text.isNull() && std::memcmp(seen.bytes.data(), p, n) == 0)
+                    return seen.text;
+            Seen& slot = c.recent[size_t(c.next)];
+            c.next = (c.next + 1) % kRecent;
+            slot.bytes.assign(p, n);
+            slot.text = QString::fromUtf8(p, qsizetype(n));
+            return slot.text;
         }
         }
     }
