@@ -13,9 +13,12 @@ QString RowNumberText(qsizetype n) {
     if (n < 1 || n > kShared) return QString::number(n);
     thread_local std::vector<QString> numbers;
     if (qsizetype(numbers.size()) < n) {
+        // Made ahead in doubling steps: rows are numbered one after another, and growing by one
+        // would move every string made so far on each call.
         const qsizetype from = qsizetype(numbers.size());
-        numbers.reserve(size_t(std::min(kShared, std::max(n, from * 2))));
-        for (qsizetype i = from + 1; i <= n; ++i) numbers.push_back(QString::number(i));
+        const qsizetype to = std::min(kShared, std::max({n, from * 2, qsizetype(1024)}));
+        numbers.reserve(size_t(to));
+        for (qsizetype i = from + 1; i <= to; ++i) numbers.push_back(QString::number(i));
     }
     return numbers[size_t(n - 1)];
 }

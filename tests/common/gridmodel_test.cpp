@@ -101,3 +101,16 @@ TEST(GridModel, MovesABlockOfRowsAndKeepsTheMergesListed) {
     g.setSpan(1, 1, 1, 1);
     EXPECT_TRUE(g.spans().isEmpty());
 }
+
+TEST(GridModel, RowNumberTextsAreTheNumbersInAnyOrderOfAsking) {
+    // Shared texts are made ahead of the rows asked for; past them, out of order, and at the
+    // edges every text must still be the number itself.
+    for (qsizetype n : {qsizetype(5), qsizetype(1), qsizetype(1024), qsizetype(1025), qsizetype(65536),
+                        qsizetype(65537), qsizetype(0), qsizetype(-3), qsizetype(300)})
+        EXPECT_EQ(RowNumberText(n), QString::number(n)) << n;
+    for (qsizetype n = 1; n <= 70000; ++n)
+        if (RowNumberText(n) != QString::number(n)) {
+            ADD_FAILURE() << n;
+            break;
+        }
+}
