@@ -303,3 +303,33 @@ TEST(GridView, NumberColumnsComeFromEditorsAndMasks) {
     v.grid()->assignRows(2, {{"", "a"}});
     EXPECT_TRUE(v.grid()->numberColumns().isEmpty());
 }
+
+TEST(GridView, ColumnsWidenToShowTheirTotalsWhole) {
+    GridView v;
+    std::vector<QStringList> t{{"", "名称", "金额"}};
+    for (int r = 1; r <= 3; ++r) t.push_back({QString::number(r), "x", "12345678901.25"});
+    t.push_back({"合计", "", ""});
+    v.grid()->assignRows(3, std::move(t));
+    v.grid()->setColumnWidth(2, 40);
+    v.grid()->setFooterVisible(true);
+    v.grid()->setFooterSumColumns({2}, 2);
+    v.grid()->updateFooter();
+    v.resize(400, 300);
+    v.show();
+    QApplication::processEvents();
+    QFont bold = v.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    ASSERT_EQ(v.grid()->cell(2, 4), "37037036703.75");
+    EXPECT_GE(v.columnWidth(1), fm.horizontalAdvance("37037036703.75"));
+    EXPECT_EQ(v.columnWidth(0), 64); // a column whose total fits keeps its width
+
+    // A total that grows after an edit widens its column again; one that shrinks leaves it.
+    v.grid()->setCell(2, 1, "999999999999999.99");
+    v.grid()->updateFooter();
+    EXPECT_GE(v.columnWidth(1), fm.horizontalAdvance(v.grid()->cell(2, 4)));
+    const int wide = v.columnWidth(1);
+    v.grid()->setCell(2, 1, "1");
+    v.grid()->updateFooter();
+    EXPECT_EQ(v.columnWidth(1), wide);
+}

@@ -213,6 +213,10 @@ void GridView::setGrid(GridModel* model) {
     m_links << connect(model, &QAbstractItemModel::rowsInserted, this, &GridView::syncFooter);
     m_links << connect(model, &QAbstractItemModel::rowsRemoved, this, &GridView::syncFooter);
     m_links << connect(model, &QAbstractItemModel::dataChanged, m_footerBar, qOverload<>(&QWidget::update));
+    m_links << connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        const int footer = m_model->footerRow();
+        if (footer >= 1 && from.row() <= footer - 1 && footer - 1 <= to.row()) fitFooter();
+    });
     m_links << connect(model, &QAbstractItemModel::headerDataChanged, this,
                        [this](Qt::Orientation o, int first, int last) {
                            if (o != Qt::Horizontal) return;
@@ -256,8 +260,25 @@ void GridView::syncFooter() {
         m_hiddenFooterRow = viewRow;
     }
     m_footerBar->setVisible(viewRow >= 0);
+    if (viewRow >= 0) fitFooter();
     updateGeometries();
     m_footerBar->update();
+}
+
+void GridView::fitFooter() {
+    // A total is wider than the figures it adds up, and a total cut off on its left reads as a
+    // smaller one: such a column is widened to show it whole (never narrowed).
+    const int row = m_model->footerRow();
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (int c = 1; c < m_model->colCount(); ++c) {
+        if (isColumnHidden(c - 1)) continue;
+        const QString text = m_model->cell(c, row);
+        if (text.isEmpty()) continue;
+        const int need = fm.horizontalAdvance(text) + 8;
+        if (columnWidth(c - 1) < need) setColumnWidth(c - 1, need);
+    }
 }
 
 void GridView::updateGeometries() {

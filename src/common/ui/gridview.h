@@ -104,6 +104,7 @@ private:
     friend class GridDelegate;
     friend class GridFooterBar;
     void syncFooter();
+    void fitFooter();
     QWidget* m_footerBar = nullptr;
     QPointer<QWidget> m_editor;
     int m_hiddenFooterRow = -1;
