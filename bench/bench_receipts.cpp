@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,16 +87,9 @@ void fill(TfrmData& d) {
     tx.commit();
 }
 
-const QString& home() {
-    static QTemporaryDir dir;
-    static const QString path = MakeHome(dir, fill);
-    return path;
-}
-QString dbFile() { return home() + "/data/cosale.db"; }
-
-OpenedHome& opened() {
-    static OpenedHome o(home());
-    return o;
+FilledHome& home() {
+    static FilledHome h(QStringLiteral("receipts"), fill);
+    return h;
 }
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -106,11 +98,11 @@ double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 // The list as the window fills it (the scratch table refilled, the rows formatted into the grid),
 // then the shell on the grouped join that fills it, ordered as the list is, in each iteration.
 void billList(benchmark::State& state, BillFilter filter) {
-    TfrmData& d = opened().data;
+    TfrmData& d = home().data;
     if (!HoldsRows(state, d, "cqsalebill", 2 * kBills) || !HoldsRows(state, d, "cqsaleshoukuan", kReceipts)) return;
     ListSpec yardstick;
     yardstick.sql = BillBalanceSelect(QString(), &yardstick.binds);
-    SideBySide(state, d, dbFile(), yardstick, false,
+    SideBySide(state, d, home().dbFile(), yardstick, false,
                [&](GridModel& grid) { FillList(grid, BillReceiptsSpec(QString(), filter), d); });
 }
 void BM_BillListAllCustomers(benchmark::State& state) { billList(state, BillFilter::All); }
@@ -127,7 +119,7 @@ void undoReceipts(TfrmData& d) {
 // One payment over 1,000 unpaid bills: the whole click (bills read anew, plan, write), the write
 // alone, and the plain prepared insert of the same rows in one transaction, in each iteration.
 void BM_AutoCollect1000Bills(benchmark::State& state) {
-    OpenedHome& o = opened();
+    FilledHome& o = home();
     TfrmData& d = o.data;
     // Exactly what the customer's bills owe: every bill gets a receipt.
     const QString amount = QString::number(d.scalar("select sum(famount) from cqsalebill where fcs=?", {kCollector}).toDouble(), 'f', 2);
@@ -181,7 +173,7 @@ void BM_AutoCollect1000Bills(benchmark::State& state) {
 
 // Leaving the customer field: balance, owing contracts and invoices, unpaid bills.
 void BM_ReceiptCustomerLeft5000Contracts(benchmark::State& state) {
-    TfrmData& d = opened().data;
+    TfrmData& d = home().data;
     CustomerLookup r;
     quint64 statements = 0;
     for (auto _ : state) {
@@ -202,11 +194,5 @@ BENCHMARK(BM_ReceiptCustomerLeft5000Contracts)->Unit(benchmark::kMillisecond)->U
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    home(); // the data is made once, before any timing
-    opened();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { home(); });
 }

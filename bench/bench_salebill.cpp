@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -67,48 +66,40 @@ void fillSaleBills(TfrmData& d) {
         }
 }
 
-struct Home {
-    QTemporaryDir dir;
-    QString path;
-    TfrmData data;
-    TSysParas paras;
-    explicit Home(bool large) {
-        path = MakeHome(dir, [large](TfrmData& d) {
-            Transaction tx(d);
-            fillQuotes(d, large ? kQuotes : 0);
-            if (large) fillSaleBills(d);
-            tx.commit();
-            d.exec("analyze");
-        });
-        InitSystem(data, paras, path);
-    }
-    QString dbFile() const { return path + "/data/cosale.db"; }
-};
-Home& large() {
-    static Home h(true);
+std::function<void(TfrmData&)> fill(bool large) {
+    return [large](TfrmData& d) {
+        Transaction tx(d);
+        fillQuotes(d, large ? kQuotes : 0);
+        if (large) fillSaleBills(d);
+        tx.commit();
+        d.exec("analyze");
+    };
+}
+FilledHome& large() {
+    static FilledHome h(QStringLiteral("salebill-large"), fill(true));
     return h;
 }
-Home& empty() {
-    static Home h(false);
+FilledHome& empty() {
+    static FilledHome h(QStringLiteral("salebill-empty"), fill(false));
     return h;
 }
 
 void BM_SaleBillListOfAYear(benchmark::State& state) {
-    Home& h = large();
+    FilledHome& h = large();
     if (!HoldsRows(state, h.data, QStringLiteral("cqsalebill"), qint64(kBills) * 10)) return;
     SideBySide(state, h.data, h.dbFile(), SalesDocumentListSpec(SalesDocumentType::SaleBill, h.data, h.paras, kFrom, kTo, QString()),
                true);
 }
 
 void BM_QuoteImportListOfAYear(benchmark::State& state) {
-    Home& h = large();
+    FilledHome& h = large();
     if (!HoldsRows(state, h.data, QStringLiteral("cqsalequote"), qint64(kQuotes) * 3)) return;
     const ListSpec spec = ImportListSpec(QuoteImportSource(), h.paras, kFrom, kTo, QString());
     SideBySide(state, h.data, h.dbFile(), spec, false, [&](GridModel& grid) { FillImportList(grid, spec, h.data); });
 }
 
 // The save only: the lines are brought in before the clock runs and the bill is deleted after it.
-double timedSave(Home& h) {
+double timedSave(FilledHome& h) {
     const int first = h.data.scalar("select min(FInterID) from cqsalequote where fcs=?", {QString::fromUtf8(kBench)}).toInt();
     QList<PickedLine> picked;
     for (int i = 0; i < 2; ++i)
@@ -157,11 +148,8 @@ BENCHMARK(BM_Save200BroughtInLines)->Unit(benchmark::kMillisecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    large(); // the data is made once, before any timing
-    empty();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        large();
+        empty();
+    });
 }

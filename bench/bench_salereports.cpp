@@ -11,10 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 namespace {
 constexpr int kBills = 100000, kLines = 10, kCustomers = 2000, kReceipts = 100000;
@@ -80,36 +77,14 @@ void FillSales(TfrmData& d) {
     tx.commit();
 }
 
-// COSALE_BENCH_HOME names a folder that keeps the filled home between runs (made when empty).
-const QString& home() {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString kept = qEnvironmentVariable("COSALE_BENCH_HOME");
-        if (kept.isEmpty()) return MakeHome(dir, [](TfrmData& d) { FillSales(d); });
-        if (QFile::exists(kept + "/data/cosale.db")) return kept;
-        QTemporaryDir fresh;
-        MakeHome(fresh, [](TfrmData& d) { FillSales(d); });
-        QDir().mkpath(kept + "/data");
-        QFile::copy(fresh.path() + "/data/cosale.db", kept + "/data/cosale.db");
-        return kept;
-    }();
-    return path;
-}
-QString dbFile() { return home() + "/data/cosale.db"; }
-
-struct Opened {
-    TfrmData data;
-    TSysParas paras;
-    Opened() { InitSystem(data, paras, home()); }
-};
-Opened& opened() {
-    static Opened o;
-    return o;
+FilledHome& home() {
+    static FilledHome h(QStringLiteral("salereports"), [](TfrmData& d) { FillSales(d); });
+    return h;
 }
 
 bool holds(benchmark::State& state) {
-    return HoldsRows(state, opened().data, "cqsalebill", qint64(kBills) * kLines) &&
-           HoldsRows(state, opened().data, "cqsaleshoukuan", kReceipts);
+    return HoldsRows(state, home().data, "cqsalebill", qint64(kBills) * kLines) &&
+           HoldsRows(state, home().data, "cqsaleshoukuan", kReceipts);
 }
 
 ListSpec page(int page, int mode, const QDate& from, const QDate& to) {
@@ -118,25 +93,25 @@ ListSpec page(int page, int mode, const QDate& from, const QDate& to) {
     q.mode = mode;
     q.from = from;
     q.to = to;
-    return SaleReportSpec(q, opened().data, opened().paras);
+    return SaleReportSpec(q, home().data, home().paras);
 }
 
 void BM_DeliveryRecordsOneMonth(benchmark::State& state) {
     if (!holds(state)) return;
-    SideBySide(state, opened().data, dbFile(), page(DeliveryRecords, 0, {2025, 6, 1}, {2025, 6, 30}), true);
+    SideBySide(state, home().data, home().dbFile(), page(DeliveryRecords, 0, {2025, 6, 1}, {2025, 6, 30}), true);
 }
 void BM_TotalsCustomerProductOneYear(benchmark::State& state) {
     if (!holds(state)) return;
-    SideBySide(state, opened().data, dbFile(),
+    SideBySide(state, home().data, home().dbFile(),
                page(SaleTotals, int(SaleTotalsMode::CustomerProduct), {2025, 1, 1}, {2025, 12, 31}), true);
 }
 void BM_ReceivablesByContract(benchmark::State& state) {
     if (!holds(state)) return;
-    SideBySide(state, opened().data, dbFile(), page(Receivables, int(ReceivablesMode::Contract), {2025, 1, 1}, {2025, 12, 31}));
+    SideBySide(state, home().data, home().dbFile(), page(Receivables, int(ReceivablesMode::Contract), {2025, 1, 1}, {2025, 12, 31}));
 }
 void BM_AgeingAllCustomers(benchmark::State& state) {
     if (!holds(state)) return;
-    SideBySide(state, opened().data, dbFile(), AgeingSpec({2025, 12, 31}, DefaultAgeBands(), opened().paras), true);
+    SideBySide(state, home().data, home().dbFile(), AgeingSpec({2025, 12, 31}, DefaultAgeBands(), home().paras), true);
 }
 // A statement is a fill function of four statements: the two sums of the opening balance, the
 // bills and the receipts of the period; the shell runs the same four.
@@ -158,7 +133,7 @@ void BM_CustomerStatementFiveYears(benchmark::State& state) {
                        " from cqsaleshoukuan where FDate>=? and FDate<=? and fcs=? group by FInterID,fbillno,finvoiceno,FDate"
                        " order by FDate asc,FInterID asc;",
                    period);
-    SideBySide(state, opened().data, dbFile(), StatementSpec({StatementKey::Customer, customer, from, to, false}, opened().paras),
+    SideBySide(state, home().data, home().dbFile(), StatementSpec({StatementKey::Customer, customer, from, to, false}, home().paras),
                false, {}, shell);
 }
 
@@ -170,11 +145,5 @@ BENCHMARK(BM_CustomerStatementFiveYears)->Unit(benchmark::kMillisecond)->UseReal
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    home(); // the data is made once, before any timing
-    opened();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { home(); });
 }

@@ -75,10 +75,5 @@ BENCHMARK(BM_InitSystem_LargeDatabase)->Unit(benchmark::kMillisecond)->MinTime(2
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fullHome(); // built before timing starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { fullHome(); });
 }

@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,29 +28,21 @@
 namespace {
 const QDate kFrom(2025, 6, 1), kTo(2025, 6, 30);
 
-const QString& home() {
-    static QTemporaryDir dir;
-    static const QString path = MakeHome(dir, [](TfrmData& d) { FillStockYears(d); });
-    return path;
-}
-
-QString dbFile() { return home() + "/data/cosale.db"; }
-
-OpenedHome& opened() {
-    static OpenedHome o(home());
-    return o;
+FilledHome& home() {
+    static FilledHome h(QStringLiteral("stocklists"), [](TfrmData& d) { FillStockYears(d); });
+    return h;
 }
 
 void BM_StockQueryOption0(benchmark::State& state) {
-    SideBySide(state, opened().data, dbFile(), StockQuerySpec(StockQueryOptions{}, opened().paras), false);
+    SideBySide(state, home().data, home().dbFile(), StockQuerySpec(StockQueryOptions{}, home().paras), false);
 }
 void BM_StockSummaryOneMonth(benchmark::State& state) {
-    SideBySide(state, opened().data, dbFile(), StockSummarySpec(kFrom, kTo, true, opened().paras), true);
+    SideBySide(state, home().data, home().dbFile(), StockSummarySpec(kFrom, kTo, true, home().paras), true);
 }
 
 // The in-stock bills of one year (80,000 one-line bills of the five years' data).
 void BM_StockBillListOneYear(benchmark::State& state) {
-    SideBySide(state, opened().data, dbFile(), StockBillListSpec(InStockBillKind(), QDate(2025, 1, 1), QDate(2025, 12, 31), opened().paras),
+    SideBySide(state, home().data, home().dbFile(), StockBillListSpec(InStockBillKind(), QDate(2025, 1, 1), QDate(2025, 12, 31), home().paras),
                false);
 }
 
@@ -61,11 +52,5 @@ BENCHMARK(BM_StockBillListOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    home(); // the data is made once, before any timing
-    opened();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] { home(); });
 }

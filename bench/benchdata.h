@@ -6,7 +6,10 @@
 #include "data/sysparas.h"
 #include "data/transaction.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -118,9 +121,38 @@ inline QString MakeHome(const QTemporaryDir& dir, const std::function<void(TfrmD
     return dir.path();
 }
 
-// A prepared home opened on a data module of its own, for the benchmarks that time a whole action.
-struct OpenedHome {
+// A home filled once per run and opened. Filling a large one takes longer than timing it: with
+// COSALE_BENCH_HOME set, the filled database is kept in $COSALE_BENCH_HOME/<name> and later runs
+// take it from there (delete the folder after changing the fill).
+inline QString KeptHome(const QTemporaryDir& dir, const QString& name, const std::function<void(TfrmData&)>& fill) {
+    const QString root = qEnvironmentVariable("COSALE_BENCH_HOME");
+    if (root.isEmpty()) return MakeHome(dir, fill);
+    const QString kept = root + QLatin1Char('/') + name;
+    if (QFile::exists(kept + "/data/cosale.db")) return kept;
+    QTemporaryDir fresh;
+    MakeHome(fresh, fill);
+    QDir().mkpath(kept + "/data");
+    QFile::copy(fresh.path() + "/data/cosale.db", kept + "/data/cosale.db");
+    return kept;
+}
+// A filled home opened on a data module of its own.
+struct FilledHome {
+    QTemporaryDir dir;
+    QString path;
     TfrmData data;
     TSysParas paras;
-    explicit OpenedHome(const QString& home) { InitSystem(data, paras, home); }
+    FilledHome(const QString& name, const std::function<void(TfrmData&)>& fill) : path(KeptHome(dir, name, fill)) {
+        InitSystem(data, paras, path);
+    }
+    QString dbFile() const { return path + "/data/cosale.db"; }
 };
+
+// The main of a benchmark program; `prepare` makes its data before any timing.
+inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (prepare) prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "data/frmdata.h"
 #include "data/sysparas.h"
 #include "documents/crosstotals.h"
+#include "documents/documentlists.h"
 #include "reports/salereport.h"
 
 #include <QSqlQuery>
@@ -52,6 +53,11 @@ void readMovements(TfrmData& data, const ListSpec& spec, const StatementQuery& q
     }
 }
 } // namespace
+
+QStringList StatementKeys(TfrmData& data, StatementKey by) {
+    return by == StatementKey::Customer ? CustomerNames(data)
+                                        : ListOf(data, QStringLiteral("select distinct fcontractno from cqsalebill"));
+}
 
 QString StatementCaption(StatementKey by) {
     return by == StatementKey::Customer ? QStringLiteral("应收款收款明细表(按客户)") : QStringLiteral("应收款收款明细表(按合同)");

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class TfrmData;
 struct TSysParas;
@@ -31,6 +32,8 @@ enum StatementColumn { StatementTypeCol = 1, StatementIdCol, StatementDateCol, S
 
 // Caption of the window ("应收款收款明细表(按客户)" / "(按合同)").
 QString StatementCaption(StatementKey by);
+// What the key box offers: the customers, or the contract numbers the sale bills carry.
+QStringList StatementKeys(TfrmData& data, StatementKey by);
 // The message when the key is empty ("必须选择【客户名称】！"), empty when it is not.
 QString StatementKeyProblem(StatementKey by, const QString& key);
 // Title of the export: key + "(" + from + "至" + to + ")".

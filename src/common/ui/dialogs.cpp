@@ -107,6 +107,20 @@ QLabel* TitlePanel(QWidget* parent, const QString& name, const QString& text) {
     return l;
 }
 
+QLabel* FigurePanel(QWidget* parent, const QString& name, const QString& color, int larger) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + larger);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color:%1;").arg(color));
+    return l;
+}
+
 QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& text, const QString& hint, int icon) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);

@@ -17,6 +17,9 @@ void SetDialogRunner(std::function<int(QDialog*)> runner);
 
 // The title panel of a window: a bold, larger label.
 QLabel* TitlePanel(QWidget* parent, const QString& name, const QString& text = QString());
+// A figure shown as on a panel: sunken, right-aligned, bold, `larger` points above the font, in
+// `color` (a customer's balance).
+QLabel* FigurePanel(QWidget* parent, const QString& name, const QString& color, int larger);
 // A flat tool button with a standard icon, a hint and an object name.
 QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& text, const QString& hint, int icon);
 

@@ -76,8 +76,6 @@ QList<QWidget*> widgets(const QList<QRadioButton*>& buttons) {
     return out;
 }
 
-const QString kCustomers = QStringLiteral("select distinct(fname) as fname from picuslink where FParentID<>0 and FHide=0");
-const QString kContracts = QStringLiteral("select distinct(fcontractno) as contractno from cqsalebill");
 } // namespace
 
 TfrmSaleReport::TfrmSaleReport(QWidget* parent) : QWidget(parent) {
@@ -91,8 +89,7 @@ TfrmSaleReport::TfrmSaleReport(QWidget* parent) : QWidget(parent) {
     ptitle->setStyleSheet(QStringLiteral("QLabel{font-size:15px;font-weight:bold;color:#0b3d91;padding:4px;}"));
     lcscaption = new QLabel(QStringLiteral("客户名称:"), this);
     lcscaption->setObjectName(QStringLiteral("lcscaption"));
-    edcs = new FreshComboBox(this);
-    edcs->setObjectName(QStringLiteral("edcs"));
+    edcs = DocumentCombo(this, "edcs");
     edcs->setMinimumWidth(180);
     dtpfrom = MakeReportDate(this, "dtpfrom");
     dtpend = MakeReportDate(this, "dtpend");
@@ -210,7 +207,9 @@ void TfrmSaleReport::pageChanged() {
 void TfrmSaleReport::relabelFilter() {
     const bool contracts = pc->currentIndex() == Receivables && receivableModes[1]->isChecked();
     lcscaption->setText(contracts ? QStringLiteral("合  同  号:") : QStringLiteral("客户名称:"));
-    edcs->source = [contracts] { return ListOf(frmData(), contracts ? kContracts : kCustomers); };
+    edcs->source = [contracts] {
+        return StatementKeys(frmData(), contracts ? StatementKey::Contract : StatementKey::Customer);
+    };
 }
 
 bool TfrmSaleReport::sbsearchClick() {

@@ -30,13 +30,9 @@ TfrmSaleReportShoukuanDetail::TfrmSaleReportShoukuanDetail(StatementKey by, QWid
 
     const bool customer = by == StatementKey::Customer;
     lcaption = new QLabel(customer ? QStringLiteral("客户名称:") : QStringLiteral("合  同  号:"), this);
-    edcs = new FreshComboBox(this);
-    edcs->setObjectName(QStringLiteral("edcs"));
+    edcs = DocumentCombo(this, "edcs");
     edcs->setMinimumWidth(200);
-    edcs->source = [customer] {
-        return customer ? ListOf(frmData(), QStringLiteral("select distinct(fname) as fname from picuslink where FParentID<>0 and FHide=0"))
-                        : ListOf(frmData(), QStringLiteral("select distinct(fcontractno) as contractno from cqsalebill"));
-    };
+    edcs->source = [by] { return StatementKeys(frmData(), by); };
     dtpfrom = MakeReportDate(this, "dtpfrom");
     dtpend = MakeReportDate(this, "dtpend");
     cbbydate = new QCheckBox(QStringLiteral("按日期排列"), this);

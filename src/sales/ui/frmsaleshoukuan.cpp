@@ -49,17 +49,8 @@ QToolButton* barButton(QWidget* parent, const char* name, const QString& text, Q
 // A balance panel: its caption above a sunken figure.
 QLabel* balancePanel(QWidget* parent, QVBoxLayout* column, const char* name, const QString& caption, const QColor& color) {
     column->addWidget(new QLabel(caption, parent));
-    auto* p = new QLabel(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setFrameShape(QFrame::Panel);
-    p->setFrameShadow(QFrame::Sunken);
-    p->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* p = FigurePanel(parent, QString::fromLatin1(name), color.name(), 2);
     p->setMinimumSize(150, 26);
-    QFont f = p->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    p->setFont(f);
-    p->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
     column->addWidget(p);
     return p;
 }
@@ -82,12 +73,7 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     setMinimumWidth(794);
 
     auto* top = new QHBoxLayout;
-    pResult = new QLabel(this);
-    pResult->setObjectName(QStringLiteral("pResult"));
-    QFont f = pResult->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    pResult->setFont(f);
+    pResult = TitlePanel(this, QStringLiteral("pResult"));
     top->addWidget(pResult);
     top->addStretch();
     spnewbill = barButton(this, "spnewbill", QStringLiteral("新增(F2)"), QStyle::SP_FileIcon);

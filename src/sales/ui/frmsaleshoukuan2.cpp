@@ -29,14 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QFont bold(QFont f, int larger = 0) {
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + larger);
-    return f;
-}
-} // namespace
-
 TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSaleShoukuan2"));
     setWindowTitle(QStringLiteral("销售收款"));
@@ -65,15 +57,9 @@ TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
     btnAutoSK = new QPushButton(QStringLiteral("--> 自动收款 <--"), left);
     btnAutoSK->setObjectName(QStringLiteral("btnAutoSK"));
     btnAutoSK->setAutoDefault(false);
-    pcs = new QLabel(left);
-    pcs->setObjectName(QStringLiteral("pcs"));
+    pcs = FigurePanel(left, QStringLiteral("pcs"), QStringLiteral("#d00000"), 1);
     pcs->setToolTip(QStringLiteral("双击此处自动填充收款金额"));
-    pcs->setFrameShape(QFrame::Panel);
-    pcs->setFrameShadow(QFrame::Sunken);
     pcs->setMinimumWidth(120);
-    pcs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pcs->setFont(bold(pcs->font(), 1));
-    pcs->setStyleSheet(QStringLiteral("color:#d00000;"));
     advgrid_salebill = MakeReportGrid(left, "advgrid_salebill");
     advgrid_salebill->setToolTip(QStringLiteral("双击:仅显示该客户的未收款单据"));
 
