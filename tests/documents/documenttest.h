@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <memory>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class DocumentTest : public HomeTest {
 protected:

@@ -69,4 +69,3 @@ protected:
     int m_matClass = 0;
 };
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" / ")).toStdString() << ']'; }
 
 // A home with sale bills, quotes and receipts written straight into their tables, the way saved
@@ -84,15 +83,7 @@ protected:
     static QString footer(const Grid& g, const QList<int>& cols) { return footer(*g, cols); }
 
     // The data rows (footer left out) as "c1|c2|..." over the given columns.
-    static QStringList rows(const GridModel& g, const QList<int>& cols) {
-        QStringList out;
-        for (int r = 1; r <= g.lastDataRow(); ++r) {
-            QStringList cells;
-            for (int c : cols) cells << g.cell(c, r);
-            out << cells.join('|');
-        }
-        return out;
-    }
+    static QStringList rows(const GridModel& g, const QList<int>& cols) { return GridRows(g, cols); }
     static QString footer(const GridModel& g, const QList<int>& cols) {
         QStringList cells;
         for (int c : cols) cells << g.cell(c, g.footerRow());

@@ -17,19 +17,7 @@
 #include <memory>
 #include <ostream>
 
-// Failures show texts, not bytes.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-// The texts of some columns of a grid's data rows, a row per entry ("|" between the columns).
-inline QStringList GridRows(const GridModel& grid, const QList<int>& cols) {
-    QStringList out;
-    for (int r = 1; r <= grid.lastDataRow(); ++r) {
-        QStringList cells;
-        for (int c : cols) cells << grid.cell(c, r);
-        out << cells.join('|');
-    }
-    return out;
-}
 
 struct TestLine {
     QString model;

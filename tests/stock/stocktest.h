@@ -35,15 +35,7 @@ protected:
     void fill(GridModel& g, const ListSpec& spec) { FillList(g, spec, db()); }
 
     // The data rows (footer left out) as "c1|c2|..." over the given columns.
-    QStringList rows(const GridModel& g, const QList<int>& cols) {
-        QStringList out;
-        for (int r = 1; r <= g.lastDataRow(); ++r) {
-            QStringList cells;
-            for (int c : cols) cells << g.cell(c, r);
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList rows(const GridModel& g, const QList<int>& cols) { return GridRows(g, cols); }
 
     int m_inter = 0;
 };

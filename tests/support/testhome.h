@@ -1,11 +1,27 @@
 #pragma once
 
+#include "common/gridmodel.h"
 #include "common/messages.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Failures show texts, not bytes.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// The texts of some columns of a grid's data rows, a row per entry ("|" between the columns).
+inline QStringList GridRows(const GridModel& grid, const QList<int>& cols) {
+    QStringList out;
+    for (int r = 1; r <= grid.lastDataRow(); ++r) {
+        QStringList cells;
+        for (int c : cols) cells << grid.cell(c, r);
+        out << cells.join('|');
+    }
+    return out;
+}
 
 // A fresh home with the delivered database in a temporary folder, opened on the program's data
 // module, with scripted message answers. Tests derive their fixtures from it.
