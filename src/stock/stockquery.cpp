@@ -3,6 +3,7 @@
 #include "common/numberformat.h"
 #include "common/textutil.h"
 #include "data/sysparas.h"
+#include "documents/documentlists.h"
 
 #include <cmath>
 
@@ -103,4 +104,12 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
     if (options.hideZero)
         spec.rowRule = [](ListRow& row) { return !row.cells[6].isEmpty() && ListCellValue(row.cells[6]) != 0; };
     return spec;
+}
+
+QStringList StockModels(TfrmData& data) {
+    return ListOf(data, QStringLiteral("select distinct fxinghao from cqstockbill order by fxinghao"));
+}
+
+QStringList StockSpecs(TfrmData& data, const QString& model) {
+    return ListOf(data, QStringLiteral("select distinct fguige from cqstockbill where fxinghao=? order by fguige"), {model});
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 struct TSysParas;
 
@@ -26,3 +27,7 @@ QStringList StockQueryOptionNames();
 // totals row under 存货量. Model, spec and unit count as equal when they differ only in spaces at
 // either end.
 ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras);
+
+// What the model and spec filters offer: the models on stock bills, and the specs of one model.
+QStringList StockModels(TfrmData& data);
+QStringList StockSpecs(TfrmData& data, const QString& model);

@@ -2,6 +2,7 @@
 #include "common/gridexport.h"
 #include "common/ui/gridview.h"
 #include "common/ui/quickdatemenu.h"
+#include "documents/ui/documentwindow.h"
 #include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockreport.h"
 #include "stocktest.h"

@@ -30,9 +30,12 @@ FreshComboBox::FreshComboBox(QWidget* parent, bool freeText) : QComboBox(parent)
 
 void FreshComboBox::refill() {
     if (!source) return;
-    const QString text = currentText();
     QStringList items;
-    if (!RunGuarded([&] { items = source(); })) return;
+    if (RunGuarded([&] { items = source(); })) setItems(items);
+}
+
+void FreshComboBox::setItems(const QStringList& items) {
+    const QString text = currentText();
     blockSignals(true);
     clear();
     addItems(items);

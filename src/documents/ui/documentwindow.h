@@ -25,6 +25,8 @@ public:
     explicit FreshComboBox(QWidget* parent = nullptr, bool freeText = true);
     std::function<QStringList()> source;
     void refill();
+    // New items; the text shown stays (and for a fixed list, the item of that text).
+    void setItems(const QStringList& items);
     void showPopup() override;
 };
 

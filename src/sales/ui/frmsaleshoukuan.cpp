@@ -33,11 +33,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QComboBox* listBox(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
+FreshComboBox* listBox(QWidget* parent, const char* name) {
+    FreshComboBox* c = DocumentCombo(parent, name);
     c->setMinimumWidth(130);
     return c;
 }
@@ -55,15 +52,6 @@ QLabel* balancePanel(QWidget* parent, QVBoxLayout* column, const char* name, con
     return p;
 }
 
-// New items for a drop-down; the text typed stays.
-void setItems(QComboBox* box, const QStringList& items) {
-    const QString text = box->currentText();
-    box->blockSignals(true);
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-    box->blockSignals(false);
-}
 } // namespace
 
 TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(frmData(), SysParas()) {
@@ -269,9 +257,9 @@ void TfrmSaleShoukuan::edcsExit() {
     if (customer.isEmpty()) return;
     const CustomerLookup r = LookUpCustomer(frmData(), customer);
     pcs->setText(r.balance);
-    setItems(edcontractno, r.contracts);
-    setItems(edInvoiceNo, r.invoices);
-    setItems(edoutstockno, r.saleBills);
+    edcontractno->setItems(r.contracts);
+    edInvoiceNo->setItems(r.invoices);
+    edoutstockno->setItems(r.saleBills);
 }
 
 void TfrmSaleShoukuan::edcontractnoExit() {
@@ -279,7 +267,7 @@ void TfrmSaleShoukuan::edcontractnoExit() {
     if (contract.isEmpty()) return;
     const ContractLookup r = LookUpContract(frmData(), contract);
     pht->setText(r.balance);
-    setItems(edoutstockno, r.saleBills);
+    edoutstockno->setItems(r.saleBills);
 }
 
 void TfrmSaleShoukuan::edInvoiceNoExit() {
@@ -287,7 +275,7 @@ void TfrmSaleShoukuan::edInvoiceNoExit() {
     if (invoice.isEmpty()) return;
     const InvoiceLookup r = LookUpInvoice(frmData(), TrimInput(edcs->currentText()), invoice);
     pfp->setText(r.balance);
-    setItems(edcontractno, r.contracts);
+    edcontractno->setItems(r.contracts);
 }
 
 bool TfrmSaleShoukuan::SaveBill() {

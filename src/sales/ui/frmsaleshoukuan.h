@@ -48,9 +48,9 @@ public:
     QLineEdit* edBillNo;
     FreshComboBox* edcs;
     QLineEdit* edamount;
-    QComboBox* edInvoiceNo;
-    QComboBox* edcontractno;
-    QComboBox* edoutstockno;
+    FreshComboBox* edInvoiceNo;
+    FreshComboBox* edcontractno;
+    FreshComboBox* edoutstockno;
     QLineEdit* edmemo;
     QLabel* pcs;
     QLabel* pht;

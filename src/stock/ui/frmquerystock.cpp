@@ -7,6 +7,7 @@
 #include "common/ui/listwindow.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
+#include "documents/ui/documentwindow.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -16,27 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
-
-namespace {
-QStringList distinctTexts(const QString& sql, const QVariantList& binds = {}) {
-    QStringList out;
-    QSqlQuery q = frmData().exec(sql, binds);
-    while (q.next()) out << fieldText(q.value(0));
-    return out;
-}
-
-void setItems(QComboBox* box, const QStringList& items) {
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setCurrentText(text);
-}
-} // namespace
 
 Tfrmquerystock::Tfrmquerystock(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmquerystock"));
@@ -44,15 +28,9 @@ Tfrmquerystock::Tfrmquerystock(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumWidth(794);
 
-    edxinghao = new QComboBox(this);
-    edxinghao->setObjectName(QStringLiteral("edxinghao"));
-    edxinghao->setEditable(true);
-    edxinghao->setInsertPolicy(QComboBox::NoInsert);
+    edxinghao = DocumentCombo(this, "edxinghao");
     edxinghao->setMinimumWidth(120);
-    edguige = new QComboBox(this);
-    edguige->setObjectName(QStringLiteral("edguige"));
-    edguige->setEditable(true);
-    edguige->setInsertPolicy(QComboBox::NoInsert);
+    edguige = DocumentCombo(this, "edguige");
     edguige->setMinimumWidth(120);
     edjiezhi = new QLineEdit(this);
     edjiezhi->setObjectName(QStringLiteral("edjiezhi"));
@@ -123,8 +101,7 @@ void Tfrmquerystock::showEvent(QShowEvent* event) {
     m_shown = true;
     RunGuarded([this] {
         edxx->setCurrentIndex(0);
-        setItems(edxinghao, distinctTexts(QStringLiteral(
-                                "select distinct(fxinghao) as fxinghao from cqstockbill order by fxinghao")));
+        edxinghao->setItems(StockModels(frmData()));
         sbsearchClick();
     });
 }
@@ -132,12 +109,10 @@ void Tfrmquerystock::showEvent(QShowEvent* event) {
 void Tfrmquerystock::fillSpecs() {
     const QString model = TrimInput(edxinghao->currentText());
     if (model.isEmpty()) {
-        setItems(edguige, {});
+        edguige->setItems({});
         return;
     }
-    setItems(edguige, distinctTexts(QStringLiteral("select distinct(fguige) as fguige from cqstockbill where "
-                                                   "fxinghao=? order by fguige"),
-                                    {model}));
+    edguige->setItems(StockSpecs(frmData(), model));
 }
 
 bool Tfrmquerystock::sbsearchClick() {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class FreshComboBox;
 class GridView;
 class QCheckBox;
 class QComboBox;
@@ -17,8 +18,8 @@ class Tfrmquerystock : public QWidget {
 public:
     explicit Tfrmquerystock(QWidget* parent = nullptr);
 
-    QComboBox* edxinghao;
-    QComboBox* edguige;
+    FreshComboBox* edxinghao;
+    FreshComboBox* edguige;
     QComboBox* edxx;
     QCheckBox* cb21;
     QLineEdit* edjiezhi;
