@@ -29,12 +29,13 @@ TfrmData& frmData() {
 
 QString fieldText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return RealFieldText(v.toDouble());
     return v.toString();
+}
+
+QString RealFieldText(double d) {
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
 }
 
 TfrmData::TfrmData() : m_connection(QStringLiteral("cosale-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}

@@ -61,3 +61,5 @@ TfrmData& frmData();
 
 // Reads a value as the program shows text: NULL reads as empty, whole floats without ".0".
 QString fieldText(const QVariant& v);
+// The text of a stored real as fieldText() gives it: whole numbers without a decimal point.
+QString RealFieldText(double d);

@@ -10,7 +10,6 @@
 #include <QSqlRecord>
 #include <QTime>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,11 +47,6 @@ bool bindsNull(const QVariant& v) {
     case QMetaType::QDateTime: return v.toDateTime().isNull();
     default: return false;
     }
-}
-
-QString numberText(double d) {
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
 }
 
 } // namespace
@@ -143,7 +137,7 @@ struct RowReader::Engine : RowReader::Impl {
             }
             return c.integerText;
         }
-        case SQLITE_FLOAT: return numberText(sqlite3_column_double(st, k));
+        case SQLITE_FLOAT: return RealFieldText(sqlite3_column_double(st, k));
         default: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
             const size_t n = size_t(sqlite3_column_bytes(st, k));
