@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -71,6 +72,15 @@ struct RowReader::Engine : RowReader::Impl {
         QString integerText;
     };
     mutable std::vector<Column> columns;
+    // Each column's type in the current row, asked of the engine once: a cell is asked whether it
+    // is empty, whether it is a number and then for its text, and each asking costs a call into
+    // the engine. The engine's answer is also only sure before any conversion of the value.
+    mutable std::vector<int> types;
+    int type(int k) const {
+        int& t = types[size_t(k)];
+        if (t < 0) t = sqlite3_column_type(st, k);
+        return t;
+    }
 
     Engine(sqlite3* db, const QString& sql, const QVariantList& binds) : db(db), sql(sql) {
         const QByteArray text = sql.toUtf8();
@@ -78,6 +88,7 @@ struct RowReader::Engine : RowReader::Impl {
         if (!st) throw DbError(QStringLiteral("空的语句。"), sql);
         for (int i = 0; i < binds.size(); ++i) bind(i + 1, binds.at(i));
         columns.resize(size_t(sqlite3_column_count(st)));
+        types.assign(columns.size(), -1);
     }
     ~Engine() override { sqlite3_finalize(st); }
 
@@ -113,19 +124,20 @@ struct RowReader::Engine : RowReader::Impl {
     int columnCount() const override { return sqlite3_column_count(st); }
     bool next() override {
         const int rc = sqlite3_step(st);
+        std::fill(types.begin(), types.end(), -1);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         fail();
     }
-    bool isNull(int k) const override { return sqlite3_column_type(st, k) == SQLITE_NULL; }
+    bool isNull(int k) const override { return type(k) == SQLITE_NULL; }
     bool isNumber(int k) const override {
-        const int t = sqlite3_column_type(st, k);
+        const int t = type(k);
         return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
     }
     double number(int k) const override { return sqlite3_column_double(st, k); }
     qint64 integer(int k) const override { return sqlite3_column_int64(st, k); }
     QString text(int k) const override {
-        switch (sqlite3_column_type(st, k)) {
+        switch (type(k)) {
         case SQLITE_NULL: return QString();
         case SQLITE_INTEGER: {
             Column& c = columns[size_t(k)];
