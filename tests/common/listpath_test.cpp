@@ -118,6 +118,8 @@ TEST_F(ListPathTest, ValuesReadStraightFromTheEngineReadAsThroughExec) {
         {"select 7, 3.0, 2.5, 1e20, -0.0, null, ' 甲 ', x'41'", {}},
         {"select ?, ? is null, ? is null, ?, ?, ?, ?", {QString(), QString(), QString(""), QDate(2025, 1, 2), 12.5, qint64(1) << 40, true}},
         {"select cs, qty, amount from tlines order by doc, qty", {}},
+        // A column whose kind of value changes from row to row.
+        {"select 1, 'a' union all select null, 2.5 union all select 'b', null union all select 2.5, 3", {}},
     };
     for (const auto& st : statements) {
         QSqlQuery q = db().exec(st.sql, st.binds);
