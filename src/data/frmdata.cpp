@@ -1,6 +1,7 @@
 #include "data/frmdata.h"
 
 #include "data/dberror.h"
+#include "data/vectorstate.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -93,6 +94,7 @@ QSqlQuery TfrmData::exec(const QString& sql, const QVariantList& binds) {
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(engineMessage(q.lastError()), sql);
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
+    ClearUpperVectorState();
     if (!q.exec()) throw DbError(engineMessage(q.lastError()), sql);
     return q;
 }

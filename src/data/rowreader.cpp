@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/frmdata.h"
+#include "data/vectorstate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -123,6 +124,7 @@ struct RowReader::Engine : RowReader::Impl {
 
     int columnCount() const override { return sqlite3_column_count(st); }
     bool next() override {
+        ClearUpperVectorState();
         const int rc = sqlite3_step(st);
         std::fill(types.begin(), types.end(), -1);
         if (rc == SQLITE_ROW) return true;
