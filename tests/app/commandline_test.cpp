@@ -66,7 +66,10 @@ TEST(CommandLineTest, ManualPagesFollowTheHelpText) {
         ASSERT_FALSE(help.isEmpty());
         QFile file(p.page);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString page = QString::fromUtf8(file.readAll()).replace(QLatin1String("\\-"), QLatin1String("-"));
+        // The page's text without its escapes: \- a hyphen, \: a place to break a line.
+        const QString page = QString::fromUtf8(file.readAll())
+                                 .replace(QLatin1String("\\-"), QLatin1String("-"))
+                                 .remove(QLatin1String("\\:"));
         for (const QString& line : help.split('\n')) {
             for (const QString& piece : line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts))
                 EXPECT_TRUE(page.contains(piece)) << "the page lacks: " << piece.toStdString();
