@@ -1,6 +1,7 @@
 #include "common/gridsetting.h"
 
 #include "common/gridmodel.h"
+#include "common/numberformat.h"
 #include "common/textutil.h"
 #include "data/dberror.h"
 #include "data/frmdata.h"
@@ -8,6 +9,9 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <vector>
 
 QString GetGridFieldList(const QString& table, const QString& column, TfrmData& data) {
     QSqlQuery q = data.exec("select " + column + " from picxGridsetting where ftablename=? and fhide=0 order by findex asc",
@@ -45,20 +49,32 @@ QList<ColumnLayout> readLayout(TfrmData& data, const QString& table) {
 }
 } // namespace
 
-void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table, TfrmData& data) {
+void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table, TfrmData& data,
+                       const QHash<QString, QString>& masks) {
     const QList<ColumnLayout> layout = readLayout(data, table);
     const int fields = query.record().count();
     const int cols = int(layout.size()) + 1;
+    const int copy = std::min(fields, cols - 1);
+    std::vector<QString> maskOf(std::max(copy, 0));
+    for (int j = 0; j < copy && !masks.isEmpty(); ++j) maskOf[j] = masks.value(query.record().fieldName(j).toLower());
 
     std::vector<QStringList> rows;
     QStringList title(cols);
     for (int i = 0; i < layout.size(); ++i) title[i + 1] = layout[i].title;
     rows.push_back(std::move(title));
-    const int copy = std::min(fields, cols - 1);
     while (query.next()) {
         QStringList row(cols);
         row[0] = QString::number(qsizetype(rows.size()));
-        for (int j = 0; j < copy; ++j) row[j + 1] = fieldText(query.value(j));
+        for (int j = 0; j < copy; ++j) {
+            const QVariant v = query.value(j);
+            QString& cell = row[j + 1];
+            cell = fieldText(v);
+            if (!maskOf[j].isEmpty() && !TrimInput(cell).isEmpty()) {
+                bool ok = false;
+                const double d = ParseNumber(TrimInput(cell), &ok);
+                if (ok) cell = FormatMask(d, maskOf[j]);
+            }
+        }
         rows.push_back(std::move(row));
     }
     if (rows.size() == 1) rows.push_back(QStringList(cols)); // one empty data row, no number

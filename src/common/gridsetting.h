@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -17,8 +18,11 @@ QString GetGridFieldList(const QString& table, const QString& column);
 
 // Lays the grid out from the settings of `table` and fills it with every row of `query`, which
 // must select GetGridFieldList(table, "ffieldname") in that order. Titles, widths and alignments
-// are read as separate values, so a comma inside a title does not shift the columns.
-void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table, TfrmData& data);
+// are read as separate values, so a comma inside a title does not shift the columns. `masks` gives
+// number fields (by lower-case field name) their mask: a stored 104940 shows as the list's other
+// figures do ("104940.00"), an empty value stays empty.
+void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table, TfrmData& data,
+                       const QHash<QString, QString>& masks = {});
 void FillGridFromQuery(GridModel& grid, QSqlQuery& query, const QString& table);
 
 // The grid column (1 = the first field) that shows `field` of `table`, -1 when none does.

@@ -2,6 +2,7 @@
 
 #include "common/gridmodel.h"
 #include "common/numberformat.h"
+#include "common/textutil.h"
 #include "data/frmdata.h"
 #include "data/rowreader.h"
 
@@ -33,11 +34,13 @@ QList<int> summedColumns(const ListSpec& spec) {
     return cols;
 }
 
+// Folded as the statements group (FoldedKeySql): rows whose key texts differ only in case or in
+// spaces at either end belong to one group.
 QString groupKey(const ListGrouping& g, const ListRow& row) {
-    if (g.keyColumns.size() == 1) return row.cells.value(g.keyColumns.first());
+    if (g.keyColumns.size() == 1) return FoldedText(row.cells.value(g.keyColumns.first()));
     QString key;
     // A separator no text holds, so that "AB"+"C" and "A"+"BC" stay two groups.
-    for (int c : g.keyColumns) key += row.cells.value(c) + QChar(0x1F);
+    for (int c : g.keyColumns) key += FoldedText(row.cells.value(c)) + QChar(0x1F);
     return key;
 }
 

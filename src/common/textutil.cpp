@@ -110,3 +110,20 @@ QString LikeWord(const QString& word) {
     w.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return QLatin1Char('%') + w + QLatin1Char('%');
 }
+
+QString FoldedSql(const QString& expr) { return QStringLiteral("lower(trim(") + expr + QStringLiteral("))"); }
+
+QString FoldedKeySql(const QStringList& fields) {
+    QStringList parts;
+    for (const QString& f : fields) parts << QStringLiteral("coalesce(trim(") + f + QStringLiteral("),'')");
+    return QStringLiteral("lower(") + parts.join(QStringLiteral("||'\t'||")) + QStringLiteral(")");
+}
+
+QString FoldedMatch(const QString& expr) { return FoldedSql(expr) + QStringLiteral(" = ") + FoldedSql(QStringLiteral("?")); }
+
+QString FoldedText(const QString& text) {
+    QString out = TrimInput(text);
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return out;
+}

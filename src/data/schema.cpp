@@ -119,13 +119,13 @@ const char* const kIndexes[] = {
     "create index ix_quote_billno on cqsalequote(fbillno)",
     "create index ix_quote_cs on cqsalequote(fcs)",
     "create index ix_quote_date on cqsalequote(FDate)",
-    "create index ix_quote_model on cqsalequote(fxinghao, fguige)",
+    "create index ix_quote_model_folded on cqsalequote(lower(trim(fxinghao)), lower(trim(fguige)))",
     "create index ix_quote_contract on cqsalequote(fcontractno)",
     "create index ix_sale_inter on cqsalebill(FInterID, FEntryID)",
     "create index ix_sale_billno on cqsalebill(fbillno)",
     "create index ix_sale_cs on cqsalebill(fcs)",
     "create index ix_sale_date on cqsalebill(FDate)",
-    "create index ix_sale_model on cqsalebill(fxinghao, fguige)",
+    "create index ix_sale_model_folded on cqsalebill(lower(trim(fxinghao)), lower(trim(fguige)))",
     "create index ix_sale_quote on cqsalebill(FQuoteInterID, FQuoteEntryID)",
     "create index ix_sale_contract on cqsalebill(fcontractno)",
     "create index ix_receipt_inter on cqsaleshoukuan(finterid)",
@@ -245,6 +245,12 @@ void UpgradeSchema(TfrmData& data) {
 
     // 7. The structural cost finds a product by model and spec whatever the case of a to z.
     data.exec("create index if not exists ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))");
+    // 7a. Prices and costs of earlier lines are looked up by model and spec whatever their case
+    //     and surrounding spaces (lower(trim(...)) on both sides), which the plain index cannot serve.
+    data.exec("drop index if exists ix_quote_model");
+    data.exec("drop index if exists ix_sale_model");
+    data.exec("create index if not exists ix_quote_model_folded on cqsalequote(lower(trim(fxinghao)), lower(trim(fguige)))");
+    data.exec("create index if not exists ix_sale_model_folded on cqsalebill(lower(trim(fxinghao)), lower(trim(fguige)))");
     // 7b. The scratch table of bill balances is filled and read whole; an index on it only slows
     //     the fill down.
     data.exec("drop index if exists ix_chdsk_billno");

@@ -20,11 +20,10 @@ QStringList ListOf(TfrmData& data, const QString& sql, const QVariantList& binds
 std::function<QStringList(const DocumentModel&, int)> ProductColumnList(const QString& field) {
     return [field](const DocumentModel& m, int row) {
         const QString table = m.paras().SaleBillColumnSource == QLatin1String("2") ? m.kind().table : QStringLiteral("cqproduct");
-        if (FieldKey(field) != FieldKey(m.kind().specField))
-            return ListOf(m.data(), "select distinct " + field + " from " + table + " order by " + field);
+        if (FieldKey(field) != FieldKey(m.kind().specField)) return DistinctValues(m.data(), table, field);
         const QString model = m.cell(m.kind().modelField, row);
         if (model.isEmpty()) return QStringList();
-        return ListOf(m.data(), "select distinct " + field + " from " + table + " where fxinghao=? order by " + field, {model});
+        return DistinctValues(m.data(), table, field, QStringLiteral("fxinghao"), model);
     };
 }
 
@@ -32,8 +31,16 @@ std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QStrin
     return [table](const DocumentModel& m, int) { return ListOf(m.data(), "select FName from " + table + " order by FItemID"); };
 }
 
-QStringList DistinctValues(TfrmData& data, const QString& table, const QString& field) {
-    return ListOf(data, "select distinct " + field + " from " + table + " order by " + field);
+QStringList DistinctValues(TfrmData& data, const QString& table, const QString& field, const QString& whereField,
+                           const QString& whereValue) {
+    const QString key = FoldedSql(field);
+    QString sql = "select min(trim(" + field + ")) from " + table;
+    QVariantList binds;
+    if (!whereField.isEmpty()) {
+        sql += " where " + FoldedMatch(whereField);
+        binds << whereValue;
+    }
+    return ListOf(data, sql + " group by " + key + " order by " + key, binds);
 }
 
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field) {

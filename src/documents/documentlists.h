@@ -22,8 +22,11 @@ QStringList ListOf(TfrmData& data, const QString& sql, const QVariantList& binds
 std::function<QStringList(const DocumentModel&, int)> ProductColumnList(const QString& field);
 // FName of an auxiliary table (cqColor, cqPack, cqUnit, cqstock) in its order.
 std::function<QStringList(const DocumentModel&, int)> AuxiliaryList(const QString& table);
-// Distinct values of a column of a table, in order, empty ones left out (table and field from code).
-QStringList DistinctValues(TfrmData& data, const QString& table, const QString& field);
+// Distinct values of a column of a table, empty ones left out (table and fields from code); with
+// `whereField`, of the rows whose `whereField` is `whereValue`. Values that differ only in case or
+// in spaces at either end are one entry (its least spelling), and the list is sorted that way.
+QStringList DistinctValues(TfrmData& data, const QString& table, const QString& field, const QString& whereField = QString(),
+                           const QString& whereValue = QString());
 // Distinct values of a column of the kind's table (line or header).
 std::function<QStringList(const DocumentModel&, int)> DistinctLineList(const QString& field);
 std::function<QStringList(const DocumentModel&)> DistinctHeaderList(const QString& field);

@@ -26,8 +26,8 @@ QList<PickedSourceLine> ReadPickedLines(TfrmData& data, const QString& table, co
         const QSqlRecord rec = q.record();
         // The document was saved again since the list was read and this position now holds
         // another product: bringing it in would deliver something the clerk did not pick.
-        if (TrimInput(fieldText(rec.value(QStringLiteral("fxinghao")))) != TrimInput(p.model) ||
-            TrimInput(fieldText(rec.value(QStringLiteral("fguige")))) != TrimInput(p.spec)) {
+        if (FoldedText(fieldText(rec.value(QStringLiteral("fxinghao")))) != FoldedText(p.model) ||
+            FoldedText(fieldText(rec.value(QStringLiteral("fguige")))) != FoldedText(p.spec)) {
             skipped->append(name + QStringLiteral("已被修改为其他产品，未引入。"));
             continue;
         }

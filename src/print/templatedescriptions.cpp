@@ -1,6 +1,8 @@
 // The five document templates as the firm hands them out. Widths are template pixels (1/96
 // inch); the printable width of A4 with 15 mm side margins is 678 pixels. Column numbers in
 // `SUMPAGE(...) and `SUMALL(...) count the cells of the detail line (the "#RQ." line) from 1.
+// Quantities and prices print in the masks a new home's 数量精度 and 单价精度 start with (both
+// "0.00"), amounts in "0.00", so that a line reads 265.80 × 2.10 = 558.18 as on the screen.
 #include "print/defaulttemplates.h"
 
 namespace {
@@ -53,22 +55,22 @@ row height=32
   cell 66 text=#RQ.型号
   cell 84 text=#RQ.规格
   cell 40 align=center text=#RQ.单位
-  cell 58 align=right text=#RQ.数量
-  cell 58 align=right text=#RQ.价格
+  cell 58 align=right format=0.00 text=#RQ.数量
+  cell 58 align=right format=0.00 text=#RQ.价格
   cell 84 align=right format=0.00 text=#RQ.金额
   cell 44 align=center text=#RQ.颜色
   cell 44 align=center text=#RQ.包装
   cell * text=#RQ.行备注
 row height=30
   cell 320 align=center bold text=本页小计
-  cell 58 align=right text=`SUMPAGE(6)
+  cell 58 align=right format=0.00 text=`SUMPAGE(6)
   cell 58 text=
   cell 84 align=right format=0.00 text=`SUMPAGE(8)
   cell * text=
 row height=30
   cell 90 align=center bold text=合计(大写)
   cell 230 bold text=`大写
-  cell 58 align=right bold text=`SUMALL(6)
+  cell 58 align=right bold format=0.00 text=`SUMALL(6)
   cell 58 text=
   cell 84 align=right bold format=0.00 text=`SUMALL(8)
   cell * text=
@@ -264,22 +266,22 @@ row height=34
   cell 60 text=#RQ.型号
   cell 84 text=#RQ.规格
   cell 40 align=center text=#RQ.单位
-  cell 56 align=right text=#RQ.数量
-  cell 54 align=right text=#RQ.价格
+  cell 56 align=right format=0.00 text=#RQ.数量
+  cell 54 align=right format=0.00 text=#RQ.价格
   cell 84 align=right format=0.00 text=#RQ.金额
   cell 40 align=center text=#RQ.盘号
   cell 40 align=center text=#RQ.仓位
   cell * text=#RQ.行备注
 row height=30
   cell 356 align=center bold text=本页小计
-  cell 56 align=right text=`SUMPAGE(7)
+  cell 56 align=right format=0.00 text=`SUMPAGE(7)
   cell 54 text=
   cell 84 align=right format=0.00 text=`SUMPAGE(9)
   cell * text=
 row height=30
   cell 90 align=center bold text=合计(大写)
   cell 266 bold text=`大写
-  cell 56 align=right bold text=`SUMALL(7)
+  cell 56 align=right bold format=0.00 text=`SUMALL(7)
   cell 54 text=
   cell 84 align=right bold format=0.00 text=`SUMALL(9)
   cell * text=

@@ -100,6 +100,15 @@ QString centsBy(const QString& table, const QString& key) {
            " group by coalesce(" + key + ",''))";
 }
 
+// A product is one whatever the case of its name, model, spec (and unit) and the spaces around
+// them; a line shows the least spelling among its sale lines.
+const QString kProductTexts = QStringLiteral("min(trim(fname)),min(trim(fxinghao)),min(trim(fguige))");
+QString productKey(bool withUnit) {
+    QStringList fields{QStringLiteral("fname"), QStringLiteral("fxinghao"), QStringLiteral("fguige")};
+    if (withUnit) fields << QStringLiteral("funit");
+    return FoldedKeySql(fields);
+}
+
 // 送货-汇总表 in its seven modes.
 ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
     ListSpec s = base(q.page, paras);
@@ -118,8 +127,8 @@ ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
         s.columns = {text(QStringLiteral("产品名称"), 120), text(QStringLiteral("型号"), 100),
                      text(QStringLiteral("规格"), 100), summed(QStringLiteral("数量"), 90, qty),
                      summed(QStringLiteral("金额"), 90, kMoney), summed(QStringLiteral("利润"), 90, kMoney)};
-        s.sql = "select fname,fxinghao,fguige" + sums + " from cqsalebill" + periodAndCustomer(q, s.binds) +
-                " group by fname,fxinghao,fguige order by fname,fxinghao,fguige asc";
+        s.sql = "select " + kProductTexts + sums + " from cqsalebill" + periodAndCustomer(q, s.binds) + " group by " +
+                productKey(false) + " order by " + productKey(false);
         s.footerLabelColumn = 1;
         s.footerLabel = QStringLiteral("合计");
         return s;
@@ -133,9 +142,9 @@ ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
                      text(QStringLiteral("单位"), 40, A::Center),
                      summed(QStringLiteral("金额"), 90, kMoney, price),
                      summed(QStringLiteral("利润"), 90, kMoney, price)};
-        s.sql = "select fcs,fcs,fname,fxinghao,fguige,sum(fqty),funit,sum(famount),sum(" + kProfit +
-                ") from cqsalebill" + periodAndCustomer(q, s.binds) +
-                " group by fcs,fname,fxinghao,fguige,funit order by fcs asc,fname,fxinghao,fguige,funit";
+        s.sql = "select fcs,fcs," + kProductTexts + ",sum(fqty),min(trim(funit)),sum(famount),sum(" + kProfit +
+                ") from cqsalebill" + periodAndCustomer(q, s.binds) + " group by fcs," + productKey(true) +
+                " order by fcs asc," + productKey(true);
         s.grouping = ListGrouping({1}, 2, QStringLiteral("客户小计"));
         break;
     case SaleTotalsMode::ProductCustomer:
@@ -150,9 +159,9 @@ ListSpec totalsSpec(const SaleReportQuery& q, const TSysParas& paras) {
                      summed(QStringLiteral("利润"), 90, kMoney, price)};
         // Name, model and spec together make the key; the hidden column carries the name, and the
         // grouping compares all three.
-        s.sql = "select fname,fname,fxinghao,fguige,fcs,sum(fqty),funit,sum(famount),sum(" + kProfit +
-                ") from cqsalebill" + periodAndCustomer(q, s.binds) +
-                " group by fname,fxinghao,fguige,funit,fcs order by fname,fxinghao,fguige,funit,fcs";
+        s.sql = "select min(trim(fname))," + kProductTexts + ",fcs,sum(fqty),min(trim(funit)),sum(famount),sum(" + kProfit +
+                ") from cqsalebill" + periodAndCustomer(q, s.binds) + " group by " + productKey(true) + ",fcs order by " +
+                productKey(true) + ",fcs";
         s.grouping = ListGrouping({2, 3, 4}, 2, QStringLiteral("产品小计"));
         break;
     case SaleTotalsMode::CustomerContract:

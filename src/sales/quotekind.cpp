@@ -181,8 +181,8 @@ DocumentKind makeQuoteKind() {
     k.productAdded = fillCosts;
     k.printSql = SalesLinePrintSql(k.table);
     k.printVariables = quoteVariables;
-    k.priceHistorySql = QStringLiteral("select distinct FDate,FPrice from cqsalequote where fxinghao=? and fguige=? "
-                                       "order by FDate desc");
+    k.priceHistorySql = "select distinct FDate,FPrice from cqsalequote where " + FoldedMatch("fxinghao") + " and " +
+                        FoldedMatch("fguige") + " order by FDate desc";
     return k;
 }
 } // namespace
@@ -194,8 +194,9 @@ const DocumentKind& QuoteKind() {
 
 QString LastPersonalCost(TfrmData& data, const QString& model, const QString& spec, const QString& customer) {
     if (customer.isEmpty()) return QString();
-    QSqlQuery q = data.exec(QStringLiteral("select distinct FDate,FGRCB from cqsalequote where fxinghao=? and fguige=? and fcs=? "
-                                           "order by FDate desc"),
+    // Model, spec and customer as every list groups them: "yjv" finds the cost quoted for "YJV".
+    QSqlQuery q = data.exec("select distinct FDate,FGRCB from cqsalequote where " + FoldedMatch("fxinghao") + " and " +
+                                FoldedMatch("fguige") + " and " + FoldedMatch("fcs") + " order by FDate desc",
                             {model, spec, customer});
     return q.next() ? fieldText(q.value(1)) : QString();
 }

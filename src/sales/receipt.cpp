@@ -151,7 +151,8 @@ void FillReceiptList(GridModel& grid, TfrmData& data, const QDate& from, const Q
     QSqlQuery q = data.exec("select " + fields + " from cqsaleshoukuan where fdate>=? and fdate<=? order by fdate asc,fcs asc",
                             {from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd"))});
     grid.setFooterVisible(false);
-    FillGridFromQuery(grid, q, QStringLiteral("cqsaleshoukuan"), data);
+    // Amounts in the money mask, as the footer below them.
+    FillGridFromQuery(grid, q, QStringLiteral("cqsaleshoukuan"), data, {{QStringLiteral("famount"), QStringLiteral("0.00")}});
     const int amount = ReceiptListAmountColumn(data);
     grid.setFooterSumColumns(amount > 0 ? QList<int>{amount} : QList<int>{}, 2);
     grid.appendRow();

@@ -108,8 +108,8 @@ DocumentKind makeSaleBillKind() {
     k.afterSave = saleBillAfterSave;
     k.printSql = SalesLinePrintSql(k.table);
     k.printVariables = saleBillVariables;
-    k.priceHistorySql = QStringLiteral("select distinct FDate,FPrice from cqsalebill where fxinghao=? and fguige=? "
-                                       "order by FDate desc");
+    k.priceHistorySql = "select distinct FDate,FPrice from cqsalebill where " + FoldedMatch("fxinghao") + " and " +
+                        FoldedMatch("fguige") + " order by FDate desc";
     return k;
 }
 } // namespace
@@ -132,8 +132,8 @@ QStringList QuoteContractNumbers(TfrmData& data) {
 }
 
 double LatestSalePersonalCost(TfrmData& data, const QString& model, const QString& spec) {
-    QSqlQuery q = data.exec(QStringLiteral("select FGRCB from cqsalebill where fxinghao=? and fguige=? "
-                                           "order by FInterID desc, FEntryID desc limit 1"),
+    QSqlQuery q = data.exec("select FGRCB from cqsalebill where " + FoldedMatch("fxinghao") + " and " + FoldedMatch("fguige") +
+                                " order by FInterID desc, FEntryID desc limit 1",
                             {model, spec});
     return q.next() ? q.value(0).toDouble() : 0;
 }

@@ -61,8 +61,9 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
     for (int c : hidden) spec.columns[c - 1].width = 0;
     spec.footerDecimals = FooterDecimals({paras.QtyPrecision});
 
-    // Grouped by the trimmed texts, model and spec first, so that one sort serves the grouping
-    // and the order.
+    // One line per product and place whatever the case of the texts and the spaces around them
+    // (one folded key, model and spec first, so that one sort serves the grouping and the order).
+    // A line shows the least spelling its texts have among its stock lines ("YJV" before "yjv").
     QStringList select, groups;
     for (int c = 1; c <= 10; ++c) {
         if (c == 6) {
@@ -73,19 +74,20 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
             select << QStringLiteral("''");
             continue;
         }
-        select << QStringLiteral("trim(%1)").arg(QLatin1String(kFields[c - 1]));
+        select << QStringLiteral("min(trim(%1))").arg(QLatin1String(kFields[c - 1]));
     }
     for (int c : {2, 3, 1, 4, 5, 7, 8, 9, 10})
-        if (!hidden.contains(c)) groups << QString::number(c);
+        if (!hidden.contains(c)) groups << QLatin1String(kFields[c - 1]);
+    const QString key = FoldedKeySql(groups);
     QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from cqstockbill");
     QStringList where;
     const QString model = TrimInput(options.model), specText = TrimInput(options.spec);
     if (!model.isEmpty()) {
-        where << QStringLiteral("fxinghao like ? escape '\\'");
+        where << QStringLiteral("lower(fxinghao) like lower(?) escape '\\'");
         spec.binds << LikeWord(model);
     }
     if (!specText.isEmpty()) {
-        where << QStringLiteral("fguige like ? escape '\\'");
+        where << QStringLiteral("lower(fguige) like lower(?) escape '\\'");
         spec.binds << LikeWord(specText);
     }
     if (options.asOf.isValid()) {
@@ -93,23 +95,21 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
         spec.binds << options.asOf.toString(QStringLiteral("yyyy-MM-dd"));
     }
     if (!where.isEmpty()) sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" group by ") + groups.join(QLatin1Char(','));
+    sql += QStringLiteral(" group by ") + key;
     if (options.hideZero) {
         // Most groups of a busy store are used-up reels: leave them in the engine.
         sql += QStringLiteral(" having abs(sum(fqty)) >= ?");
         spec.binds << zeroThreshold(paras.QtyPrecision);
     }
-    sql += QStringLiteral(" order by ") + groups.join(QLatin1Char(','));
+    sql += QStringLiteral(" order by ") + key;
     spec.sql = sql;
     if (options.hideZero)
         spec.rowRule = [](ListRow& row) { return !row.cells[6].isEmpty() && ListCellValue(row.cells[6]) != 0; };
     return spec;
 }
 
-QStringList StockModels(TfrmData& data) {
-    return ListOf(data, QStringLiteral("select distinct fxinghao from cqstockbill order by fxinghao"));
-}
+QStringList StockModels(TfrmData& data) { return DistinctValues(data, QStringLiteral("cqstockbill"), QStringLiteral("fxinghao")); }
 
 QStringList StockSpecs(TfrmData& data, const QString& model) {
-    return ListOf(data, QStringLiteral("select distinct fguige from cqstockbill where fxinghao=? order by fguige"), {model});
+    return DistinctValues(data, QStringLiteral("cqstockbill"), QStringLiteral("fguige"), QStringLiteral("fxinghao"), model);
 }

@@ -24,10 +24,11 @@ struct StockQueryOptions {
 QStringList StockQueryOptionNames();
 
 // The list: columns 产品名称 .. 仓位 with the option's columns hidden, one grouped statement, the
-// totals row under 存货量. Model, spec and unit count as equal when they differ only in spaces at
-// either end.
+// totals row under 存货量. The texts that make a line count as one whatever their case and the
+// spaces at either end; the model and spec filters likewise.
 ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras);
 
-// What the model and spec filters offer: the models on stock bills, and the specs of one model.
+// What the model and spec filters offer: the models on stock bills, and the specs of one model,
+// each once whatever its case.
 QStringList StockModels(TfrmData& data);
 QStringList StockSpecs(TfrmData& data, const QString& model);

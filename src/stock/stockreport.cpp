@@ -1,12 +1,33 @@
 #include "stock/stockreport.h"
 
 #include "common/numberformat.h"
+#include "common/textutil.h"
 #include "data/sysparas.h"
 
 namespace {
 using A = GridModel::Align;
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The shown texts and the grouping of a page: a product (and colour, place) is one line whatever
+// the case of its texts, shown in its least spelling; the lines in the order of the folded keys,
+// model and spec first.
+struct TextGroups {
+    QStringList select, fields;
+    void add(const char* field) {
+        select << QStringLiteral("min(trim(%1))").arg(QLatin1String(field));
+        fields << QLatin1String(field);
+    }
+    void blank() { select << QStringLiteral("''"); }
+    QString key() const { return FoldedKeySql(fields); }
+    // Columns name, model, spec and unit; the key model, spec, name, unit.
+    static TextGroups product() {
+        TextGroups g;
+        for (const char* f : {"fname", "fxinghao", "fguige", "funit"}) g.add(f);
+        g.fields = {g.fields[1], g.fields[2], g.fields[0], g.fields[3]};
+        return g;
+    }
+};
 
 ListColumn number(const QString& title, int width, const QString& mask, const QString& group = QString()) {
     ListColumn c{title, width, A::Right, mask};
@@ -45,14 +66,17 @@ ListSpec StockSummarySpec(const QDate& from, const QDate& to, bool hideIdle, con
     spec.footerDecimals = FooterDecimals({paras.QtyPrecision, paras.PricePrecision});
     // One pass over the lines: conditional sums give opening, receipts and issues at once. A sum
     // with no line behind it stays NULL, so its cell stays empty.
-    spec.sql = QStringLiteral(
-        "select trim(fname), trim(fxinghao), trim(fguige), trim(funit),"
-        " sum(case when fdate < ? then fqty end), sum(case when fdate < ? then famount end),"
-        " sum(case when fdate >= ? and fdate <= ? and ftype = 1 then fqty end),"
-        " sum(case when fdate >= ? and fdate <= ? and ftype = 1 then famount end),"
-        " sum(case when fdate >= ? and fdate <= ? and ftype = 2 then abs(fqty) end),"
-        " sum(case when fdate >= ? and fdate <= ? and ftype = 2 then abs(famount) end)"
-        " from cqstockbill group by 2, 3, 1, 4 order by 2, 3, 1, 4");
+    const TextGroups g = TextGroups::product();
+    const QString keys = g.key();
+    spec.sql = QStringLiteral("select ") + g.select.join(QLatin1Char(',')) +
+               QStringLiteral(
+                   ", sum(case when fdate < ? then fqty end), sum(case when fdate < ? then famount end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 1 then fqty end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 1 then famount end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 2 then abs(fqty) end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 2 then abs(famount) end)"
+                   " from cqstockbill group by ") +
+               keys + QStringLiteral(" order by ") + keys;
     spec.binds = {day(from), day(from), day(from), day(to), day(from), day(to), day(from), day(to), day(from), day(to)};
     // The closing balance from the figures as shown, so that the columns add up on paper.
     spec.rowRule = [qty, money, hideIdle](ListRow& row) {
@@ -85,18 +109,24 @@ ListSpec StockMovesSpec(StockMove move, const QDate& from, const QDate& to, bool
     spec.footerLabelColumn = 2;
     spec.footerLabel = QStringLiteral("合计");
     spec.footerDecimals = FooterDecimals({paras.QtyPrecision, paras.PricePrecision});
-    QStringList groups = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4")};
-    if (!ignoreColour) groups << QStringLiteral("5");
-    if (!ignorePlace) groups << QStringLiteral("6") << QStringLiteral("7");
+    TextGroups g = TextGroups::product();
+    if (ignoreColour) g.blank();
+    else g.add("fcolor");
+    if (ignorePlace) {
+        g.blank();
+        g.blank();
+    } else {
+        g.add("fstock");
+        g.add("fstockplace");
+    }
+    const QString keys = g.key();
     // Out-stock lines are stored negative and read positive.
     const QString q = move == StockMove::Out ? QStringLiteral("abs(fqty)") : QStringLiteral("fqty");
     const QString a = move == StockMove::Out ? QStringLiteral("abs(famount)") : QStringLiteral("famount");
-    spec.sql = QStringLiteral("select trim(fname), trim(fxinghao), trim(fguige), trim(funit), ") +
-               (ignoreColour ? QStringLiteral("''") : QStringLiteral("trim(fcolor)")) + QStringLiteral(", ") +
-               (ignorePlace ? QStringLiteral("'', ''") : QStringLiteral("trim(fstock), trim(fstockplace)")) +
-               QStringLiteral(", sum(") + q + QStringLiteral("), sum(") + a +
-               QStringLiteral(") from cqstockbill where ftype = ? and fdate >= ? and fdate <= ? group by ") +
-               groups.join(QLatin1Char(',')) + QStringLiteral(" order by ") + groups.join(QLatin1Char(','));
+    spec.sql = QStringLiteral("select ") + g.select.join(QLatin1Char(',')) + QStringLiteral(", sum(") + q +
+               QStringLiteral("), sum(") + a +
+               QStringLiteral(") from cqstockbill where ftype = ? and fdate >= ? and fdate <= ? group by ") + keys +
+               QStringLiteral(" order by ") + keys;
     spec.binds = {int(move), day(from), day(to)};
     return spec;
 }
@@ -115,14 +145,13 @@ ListSpec StockWarningSpec(bool above, const TSysParas& paras) {
     };
     spec.footer = false;
     // Stock on hand of all dates, matched to the catalogue on model and spec without regard to
-    // case or surrounding spaces.
-    spec.sql = QStringLiteral(
-                   "select p.FXinghao, p.FGuige, p.FUnit, p.FMinStock, p.FMaxStock, coalesce(s.qty, 0)"
-                   " from cqproduct p left join"
-                   " (select upper(trim(fxinghao)) as m, upper(trim(fguige)) as g, sum(fqty) as qty"
-                   "  from cqstockbill group by upper(trim(fxinghao)), upper(trim(fguige))) s"
-                   " on s.m = upper(trim(p.FXinghao)) and s.g = upper(trim(p.FGuige))"
-                   " where ") +
+    // case or surrounding spaces, as every stock page groups them.
+    const QString m = FoldedSql(QStringLiteral("fxinghao")), gu = FoldedSql(QStringLiteral("fguige"));
+    spec.sql = QStringLiteral("select p.FXinghao, p.FGuige, p.FUnit, p.FMinStock, p.FMaxStock, coalesce(s.qty, 0)"
+                              " from cqproduct p left join (select ") +
+               m + QStringLiteral(" as m, ") + gu + QStringLiteral(" as g, sum(fqty) as qty from cqstockbill group by ") + m +
+               QStringLiteral(", ") + gu + QStringLiteral(") s on s.m = ") + FoldedSql(QStringLiteral("p.FXinghao")) +
+               QStringLiteral(" and s.g = ") + FoldedSql(QStringLiteral("p.FGuige")) + QStringLiteral(" where ") +
                (above ? QStringLiteral("p.FMaxStock >= 0") : QStringLiteral("p.FMinStock >= 0")) +
                QStringLiteral(" order by p.FModelID");
     spec.rowRule = [above](ListRow& row) {

@@ -7,7 +7,8 @@
 struct TSysParas;
 
 // The pages of the stock report. Each is one grouped statement over the stock bill lines;
-// name, model, spec and unit count as equal when they differ only in spaces at either end.
+// name, model, spec, unit, colour, warehouse and place count as one whatever the case of their
+// letters and the spaces at either end (shown in their least spelling).
 
 // 收发存汇总: per product ever stocked, the opening balance before `from` (signed sums), the
 // receipts and issues of the period (issues as positive numbers) and the closing balance.

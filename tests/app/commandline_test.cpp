@@ -2,10 +2,13 @@
 #include "app/singleinstance.h"
 #include "support/testhome.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -40,6 +43,42 @@ TEST(CommandLineTest, Parsing) {
     const CommandLine render = CommandLine::parse({"render", "a.ept", "--pdf", "x.pdf"});
     EXPECT_EQ(render.command, "render");
     EXPECT_EQ(render.commandArgs, QStringList({"a.ept", "--pdf", "x.pdf"}));
+}
+
+// The manual pages say what --help says: each piece of a help line (an option with its argument,
+// its explanation) stands in the page, and the page names no option that --help does not.
+TEST(CommandLineTest, ManualPagesFollowTheHelpText) {
+    const QString xls = QFileInfo(QStringLiteral(COSALE_BINARY)).dir().filePath("cosale-xls");
+    const struct {
+        QString program, page;
+    } pages[] = {
+        {QStringLiteral(COSALE_BINARY), QStringLiteral(COSALE_PACKAGING "/debian/cosale.1")},
+        {xls, QStringLiteral(COSALE_PACKAGING "/debian/cosale-xls.1")},
+    };
+    const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page.toStdString());
+        QProcess run;
+        run.start(p.program, {"--help"});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        EXPECT_EQ(run.exitCode(), 0);
+        const QString help = QString::fromLocal8Bit(run.readAllStandardOutput());
+        ASSERT_FALSE(help.isEmpty());
+        QFile file(p.page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // The page's text without its escapes: \- a hyphen, \: a place to break a line.
+        const QString page = QString::fromUtf8(file.readAll())
+                                 .replace(QLatin1String("\\-"), QLatin1String("-"))
+                                 .remove(QLatin1String("\\:"));
+        for (const QString& line : help.split('\n')) {
+            for (const QString& piece : line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts))
+                EXPECT_TRUE(page.contains(piece)) << "the page lacks: " << piece.toStdString();
+        }
+        for (auto m = option.globalMatch(page); m.hasNext();) {
+            const QString named = m.next().captured();
+            EXPECT_TRUE(help.contains(named)) << "the page names " << named.toStdString() << ", --help does not";
+        }
+    }
 }
 
 TEST(CommandLineTest, InitCreatesAndKeepsAHome) {

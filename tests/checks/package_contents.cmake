@@ -17,7 +17,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb --contents failed")
 endif()
 set(expected ./usr/bin/cosale ./usr/bin/cosale-xls ./usr/share/applications/cn.orvel.cosale.desktop
-    ./usr/share/metainfo/cn.orvel.cosale.metainfo.xml)
+    ./usr/share/metainfo/cn.orvel.cosale.metainfo.xml ./usr/share/man/man1/cosale.1.gz
+    ./usr/share/man/man1/cosale-xls.1.gz ./usr/share/doc/cosale/copyright ./usr/share/doc/cosale/changelog.gz)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected ./usr/share/icons/hicolor/${size}x${size}/apps/cn.orvel.cosale.png)
 endforeach()
@@ -51,6 +52,20 @@ execute_process(COMMAND appstreamcli validate --no-net "${PACKAGING_DIR}/cn.orve
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   list(APPEND missing "valid metainfo: ${out}${err}")
+endif()
+
+# Debian's own checks of a package, where lintian is installed: any error fails; the rest is shown.
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND "${LINTIAN}" --fail-on error --display-info "${debs}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    list(APPEND missing "no lintian error:\n${out}${err}")
+  elseif(out)
+    message(STATUS "lintian:\n${out}")
+  endif()
+else()
+  message(STATUS "lintian is not installed: the package's Debian checks are skipped")
 endif()
 
 if(missing)

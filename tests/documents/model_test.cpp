@@ -4,6 +4,8 @@
 
 #include "common/gridmodel.h"
 #include "data/dberror.h"
+#include "documents/documentlists.h"
+#include "sales/salebillkind.h"
 
 #include <QDate>
 
@@ -204,4 +206,19 @@ TEST_F(DocumentTest, PriceHistoryAndRatio) {
     EXPECT_EQ(h.ratio, QStringLiteral("价格比率: 10.00%"));
     EXPECT_EQ(quote->priceHistory("YJV", "3*95", "0").ratio, "");
     EXPECT_TRUE(quote->priceHistory("VV", "1", "5").rows.isEmpty());
+}
+
+// Earlier lines are found by model, spec and customer whatever their case and surrounding spaces,
+// as the lists group them: "yjv " typed on a line finds what was quoted and sold as "YJV".
+TEST_F(DocumentTest, LookupsOfEarlierLinesFoldCaseAndSpaces) {
+    BuildQuote({QStringLiteral("华南电力"), QString(), QStringLiteral("2025-01-02"),
+                {{QStringLiteral("YJV"), QStringLiteral("3*95"), QStringLiteral("1"), QStringLiteral("200"), QStringLiteral("190")}}});
+    BuildQuote({QStringLiteral("别的客户"), QString(), QStringLiteral("2025-01-03"),
+                {{QStringLiteral("yjv "), QStringLiteral("3*95"), QStringLiteral("1"), QStringLiteral("210")}}});
+    EXPECT_EQ(LastPersonalCost(db(), "yjv", " 3*95 ", QStringLiteral("华南电力")), "190");
+    EXPECT_EQ(quote->priceHistory("Yjv", "3*95 ", "0").rows.size(), 2);
+    db().exec("insert into cqsalebill(FInterID,FEntryID,fxinghao,fguige,FGRCB) values(9,1,'YJV','3*95',77)");
+    EXPECT_EQ(LatestSalePersonalCost(db(), "yjv", " 3*95"), 77);
+    EXPECT_EQ(DistinctValues(db(), "cqsalequote", "fxinghao"), QStringList({"YJV"}));
+    EXPECT_EQ(DistinctValues(db(), "cqsalequote", "fguige", "fxinghao", " YJV"), QStringList({"3*95"}));
 }

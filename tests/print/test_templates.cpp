@@ -1,5 +1,6 @@
 #include "printtestutil.h"
 
+#include "data/delivered.h"
 #include "print/defaulttemplates.h"
 #include "print/rendercommand.h"
 #include "support/testhome.h"
@@ -100,7 +101,7 @@ TEST(DefaultTemplates, AmountsAndSpecsFitTheirColumnsAndHeaderRowsAlign) {
         // A typical line keeps the detail line's own height: widening one column must not wrap
         // the product name into a third line (that made the 10,000-line bill 715 pages, not 501).
         QHash<QString, QString> typical{{"产品名称", "交联聚乙烯绝缘电力电缆"}, {"规格", "3*185+1*95"},
-                                        {"金额", "9999999.99"}, {"famount", "9999999.99"}, {"数量", "12345.5"}};
+                                        {"金额", "9999999.99"}, {"famount", "9999999.99"}, {"数量", "12345.50"}};
         // The stock bills' narrower name column has always taken three lines for such a name.
         if (name.contains("仓单")) typical.remove("产品名称");
         for (TReportCell* c : t->lines[detail]->cells) {
@@ -142,6 +143,35 @@ TEST(DefaultTemplates, AmountsAndSpecsFitTheirColumnsAndHeaderRowsAlign) {
     }
 }
 
+// Quantities and prices print in the masks a new home starts with, in the lines and in the sums
+// of their columns, as amounts print in "0.00".
+TEST(DefaultTemplates, FiguresPrintInTheDeliveredMasks) {
+    QHash<QString, QString> delivered;
+    for (const ParameterDefault& p : deliveredParameters()) delivered.insert(p.name, p.value);
+    const QHash<QString, QString> masks{{"数量", delivered.value("数量精度")}, {"价格", delivered.value("单价精度")},
+                                        {"金额", "0.00"}, {"famount", "0.00"}};
+    for (const QString& name : DefaultTemplateNames()) {
+        SCOPED_TRACE(name.toStdString());
+        auto t = BuildTemplate(DefaultTemplateDescription(name));
+        ASSERT_TRUE(t);
+        QHash<int, QString> columnMask;
+        for (const TReportLine* l : t->lines)
+            for (const TReportCell* c : l->cells) {
+                const QString field = c->text.section('.', 1);
+                if (!c->text.startsWith('#') || !masks.contains(field)) continue;
+                EXPECT_EQ(c->format, masks.value(field)) << field.toStdString();
+                columnMask.insert(c->index + 1, masks.value(field));
+            }
+        EXPECT_FALSE(columnMask.isEmpty());
+        const QRegularExpression sum("^`SUM(PAGE|ALL)\\((\\d+)\\)$");
+        for (const TReportLine* l : t->lines)
+            for (const TReportCell* c : l->cells) {
+                const auto m = sum.match(c->text);
+                if (m.hasMatch()) EXPECT_EQ(c->format, columnMask.value(m.captured(2).toInt())) << c->text.toStdString();
+            }
+    }
+}
+
 TEST(DefaultTemplates, FortyFiveLinesPrintAsAForm) {
     QTemporaryDir home;
     InstallPrintTemplates(home.path());
@@ -157,7 +187,7 @@ TEST(DefaultTemplates, FortyFiveLinesPrintAsAForm) {
         ASSERT_EQ(pages, 3);
         // Lines 1-20, 21-40 and 41-45; page sums of quantity (the line number) and amount.
         const int lines[3] = {20, 20, 5};
-        const char* qty[3] = {"210", "610", "215"};
+        const char* qty[3] = {"210.00", "610.00", "215.00"};
         const char* amount[3] = {"525.00", "1525.00", "537.50"};
         const QRegularExpression lineRe(k.qtyColumn < 0 ? "SK\\d{4}\\b" : "交联电缆\\d+");
         for (int p = 1; p <= pages; ++p) {
@@ -177,7 +207,8 @@ TEST(DefaultTemplates, FortyFiveLinesPrintAsAForm) {
             // Totals and the amount in capitals only on the last page.
             EXPECT_EQ(text.contains("壹仟贰佰叁拾肆元伍角整"), p == 3);
             EXPECT_EQ(text.contains("2587.50"), p == 3);
-            EXPECT_EQ(text.contains(QRegularExpression("\\b1035\\b")), p == 3 && k.qtyColumn >= 0);
+            EXPECT_EQ(text.contains(QRegularExpression("\\b1035\\.00\\b")), p == 3 && k.qtyColumn >= 0);
+            if (k.qtyColumn >= 0) EXPECT_TRUE(text.contains(QRegularExpression("\\b2\\.50\\b"))) << "the price in its mask";
         }
     }
 }

@@ -134,6 +134,17 @@ TEST_F(SaleReportTest, SaleTotalsInEveryMode) {
     EXPECT_EQ(later.cell(7, 1), "170.00");
 }
 
+// A product sold as "YJV" and as "yjv " is one product in the totals, and one group with one
+// subtotal by product, shown in the spelling of its first line.
+TEST_F(SaleReportTest, ProductTotalsCountAProductOnceWhateverItsCase) {
+    sale({.date = "2025-03-02", .qty = 10});
+    sale({.date = "2025-03-03", .customer = "乙公司", .model = "yjv ", .spec = " 3*95", .qty = 5});
+    EXPECT_EQ(rows(page(SaleTotals, 1), {2, 3, 4}), QStringList({"YJV|3*95|15.00"}));
+    EXPECT_EQ(rows(page(SaleTotals, 2), {2, 4, 6}), QStringList({"乙公司|yjv|5.00", "客户小计||5.00", "甲公司|YJV|10.00",
+                                                                 "客户小计||10.00"}));
+    EXPECT_EQ(rows(page(SaleTotals, 3), {3, 5, 6}), QStringList({"yjv|乙公司|5.00", "|甲公司|10.00", "产品小计||15.00"}));
+}
+
 TEST_F(SaleReportTest, FootersAndSubtotalsAddTheFiguresShown) {
     // Three sales of 0.333 show 0.33 each; their total must read 0.99, not the 1.00 of the
     // stored values.

@@ -228,7 +228,8 @@ TEST_F(ReceiptModelTest, ListOfAPeriod) {
     EXPECT_EQ(grid.cell(2, 1), "2025-04-01") << "by date, then customer";
     EXPECT_EQ(grid.cell(4, 1), QStringLiteral("乙"));
     EXPECT_EQ(grid.cell(4, 2), QStringLiteral("甲"));
-    EXPECT_EQ(grid.cell(amount, 3), "40");
+    EXPECT_EQ(grid.cell(amount, 1), "20.25");
+    EXPECT_EQ(grid.cell(amount, 3), "40.00") << "in the money mask, as the footer";
     ASSERT_TRUE(grid.footerVisible());
     EXPECT_EQ(grid.cell(amount, grid.footerRow()), "90.25");
 

@@ -22,11 +22,17 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QUuid>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 void pump() {
@@ -47,6 +53,26 @@ QString pdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The first CUPS queue that writes PDF files through the cups-pdf back end, empty when none.
+QString CupsPdfQueue() {
+    for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
+        if (p.makeAndModel().contains(QLatin1String("CUPS-PDF"), Qt::CaseInsensitive)) return p.printerName();
+    return QString();
+}
+
+// Where cups-pdf puts the files of the user who prints: its "Out" setting, ${HOME} being the home
+// the password database gives (the back end runs without our environment).
+QString CupsPdfFolder() {
+    QString out = QStringLiteral("${HOME}/PDF");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : conf.readAll().split('\n'))
+            if (line.startsWith("Out ")) out = QString::fromUtf8(line.mid(4)).trimmed();
+    const passwd* pw = getpwuid(getuid());
+    return out.replace(QLatin1String("${HOME}"), pw ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath())
+        .replace(QLatin1String("${USER}"), pw ? QString::fromLocal8Bit(pw->pw_name) : QString());
+}
+
 class StockBillWindowTest : public StockBillTest {
 protected:
     void SetUp() override {
@@ -54,8 +80,6 @@ protected:
         InstallPrintTemplates(home());
         SetPrintUi(&ui);
         SetExportOpener([](const QString&) { return true; });
-        // The PDF printer keeps the file of the last print for the run; each test asks anew.
-        CurrentPrinter().setOutputFileName(QString());
         db().exec("insert into cqstock(FItemID,FName)values(2,'仓库一')");
         db().exec("insert into cqproductclass(FClassID,FParentID,FName,FHide,FIndex) values(1,0,'电力电缆',0,1)");
         db().exec("insert into cqproduct(FModelID,FClassID,FBianma,FName,FXinghao,FGuige,FUnit,FFactoryPrice,FHide,FIndex)"
@@ -119,6 +143,50 @@ TEST_F(StockBillWindowTest, InStockBillTakenInThroughTheWindowAndPrinted) {
     EXPECT_TRUE(pages.contains("壹万贰仟元整")) << pages.toStdString();
     QTest::keyClick(w.edmemo, Qt::Key_F7);
     EXPECT_EQ(ui.previews, 1);
+}
+
+// The real printer path: F8 on a bill with a CUPS queue chosen goes through the spooler and the
+// cups-pdf back end, and the file it writes holds the whole bill.
+TEST_F(StockBillWindowTest, InStockBillPrintedThroughACupsPdfQueue) {
+    const QString queue = CupsPdfQueue();
+    if (queue.isEmpty())
+        GTEST_SKIP() << "no CUPS-PDF queue (needs cups and printer-driver-cups-pdf, with cupsd running)";
+    const QDir folder(CupsPdfFolder());
+    const QStringList before = folder.entryList({"*.pdf"}, QDir::Files);
+    // Other runs may print to the same queue at the same time: the bill carries its own mark.
+    const QString mark = QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+
+    TfrmInStockBill w;
+    show(w);
+    PostProductPicked(QPointer<QObject>(&w), 1);
+    pump();
+    w.model().cellEdited(w.model().col("FQty"), 1, "265.8");
+    w.edmemo->setText(mark);
+    SelectPrinter(queue);
+    QTest::keyClick(w.edmemo, Qt::Key_F8);
+
+    QString printed, pages;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            for (const QString& name : folder.entryList({"*.pdf"}, QDir::Files)) {
+                if (before.contains(name)) continue;
+                const QString text = pdfText(folder.filePath(name));
+                if (!text.contains(mark)) continue;
+                printed = folder.filePath(name);
+                pages = text;
+                return true;
+            }
+            return false;
+        },
+        120000);
+    ASSERT_TRUE(arrived) << "no PDF with " << mark.toStdString() << " in " << folder.path().toStdString();
+    QFile::remove(printed);
+    EXPECT_TRUE(pages.contains("产 品 进 仓 单")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("JC0001")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("3*95+1*50")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("265.80")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("31896.00")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("开户银行")) << "the whole page, down to the footer";
 }
 
 TEST_F(StockBillWindowTest, OutStockBillPrintsPositiveFiguresAndImportOnAStoredBillAsksFirst) {

@@ -1,10 +1,18 @@
 #include "testhome.h"
 
+#include "print/printers.h"
+
+#include <QPrinter>
 #include <QProcess>
 
 void HomeTest::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     SetMessageService(&messages);
+    // A workstation's default printer would take the prints the tests read back from the PDF
+    // writer: every test starts on the PDF writer with no file chosen yet; a test that wants a
+    // system queue selects it itself.
+    SelectPrinter(QString::fromUtf8(kPdfPrinterName));
+    CurrentPrinter().setOutputFileName(QString());
     InitSystem(frmData(), SysParas(), m_dir.path());
 }
 

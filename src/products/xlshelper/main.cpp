@@ -60,10 +60,22 @@ struct Workbook {
     }
 };
 
+const char kHelp[] =
+    "用法: cosale-xls 工作簿.xls [工作表名 最多行数]\n"
+    "  澜川电缆销售管理系统导入规格时读取 .xls 工作簿的辅助程序，由 cosale 在单独的进程中启动。\n"
+    "  结果以二进制记录写到标准输出，供 cosale 读取，不是给人看的。\n\n"
+    "  工作簿.xls       只写文件时，列出工作簿中各工作表的名称\n"
+    "  工作表名 最多行数  另外写出该工作表的单元格；行数超过最多行数时报错\n"
+    "  --help           显示本说明\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace XlsProtocol;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     if (argc != 2 && argc != 4) fail(kUsage);
     Workbook wb;
     const int rc = freexl_open(argv[1], &wb.h);
