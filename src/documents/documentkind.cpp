@@ -25,14 +25,16 @@ DocumentColumn LineColumn(const char* field, DocumentColumn::Editor editor, Grid
 
 const DocumentLink& QuoteDeliveryLink() {
     static const DocumentLink link{QStringLiteral("cqsalebill"), QStringLiteral("FQuoteInterID"),
-                                   QStringLiteral("FQuoteEntryID"), QStringLiteral("FQty"), QStringLiteral("cqsalequote")};
+                                   QStringLiteral("FQuoteEntryID"), QStringLiteral("FQty"), QStringLiteral("cqsalequote"),
+                                   QStringLiteral("送货单")};
     return link;
 }
 
 const DocumentLink& SaleStockLink() {
     // Out-stock quantities are stored negative; a delivery counts what left the warehouse.
     static const DocumentLink link{QStringLiteral("cqstockbill"), QStringLiteral("FSaleInterID"),
-                                   QStringLiteral("FSaleEntryID"), QStringLiteral("abs(FQty)"), QStringLiteral("cqsalebill")};
+                                   QStringLiteral("FSaleEntryID"), QStringLiteral("abs(FQty)"), QStringLiteral("cqsalebill"),
+                                   QStringLiteral("出仓单")};
     return link;
 }
 

@@ -76,6 +76,15 @@ struct DocumentLink {
     QString entryField;
     QString qty;  // an expression over fromTable's columns, from code
     QString toTable;
+    QString fromName;  // how messages name a delivering document: "出仓单"
+};
+
+// Documents of `table` that name a document of a kind by its bill number in `field` (a receipt
+// names the sale bill it pays in foutstockno).
+struct DocumentBillReference {
+    QString name;  // how messages name such a document: "收款单"
+    QString table;
+    QString field;
 };
 // Sale bill lines brought in from quote lines; out-stock lines brought in from sale bill lines.
 const DocumentLink& QuoteDeliveryLink();
@@ -111,6 +120,7 @@ struct DocumentKind {
     int counterWidth = 4;
     QString caption;         // "销售(报价)单": window caption and the title's stem
     QString savedMessage;    // "销售(报价)单保存成功。"
+    QString name;            // "报价单": how messages name a document of this kind
     QString exportTitle;     // "报价单"
     QString settingsCaption; // "表格设置-报价单"
     QString templateFile;    // "报价单.ept"
@@ -147,6 +157,9 @@ struct DocumentKind {
     // Links carried and recounted by the save (see DocumentLink).
     QList<const DocumentLink*> refersTo;    // this kind's lines deliver these
     QList<const DocumentLink*> referredBy;  // these deliver this kind's lines
+    // Documents naming this kind's documents by bill number. With referredBy, what a delete must
+    // not leave pointing at nothing.
+    QList<DocumentBillReference> namedBy;
 
     // --- The kind's own rules -----------------------------------------------------------------
     // An edited cell: the kind's line rules. Empty: the shared rule (StandardCellRule).

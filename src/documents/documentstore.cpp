@@ -66,11 +66,66 @@ QList<QPair<int, int>> LinkedTargets(TfrmData& data, const DocumentLink& link, i
     return out;
 }
 
-void DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId) {
+namespace {
+// "出仓单 CC0001、CC0002" for the documents of one kind a query lists (internal number, bill
+// number); "" when there are none. A long list ends in "等N张": the clerk needs where to look,
+// not every number.
+QString referrers(QSqlQuery& q, const QString& name) {
+    constexpr int kShown = 5;
+    QStringList numbers;
+    int count = 0;
+    while (q.next()) {
+        if (++count > kShown) continue;
+        const QString no = fieldText(q.value(1)).trimmed();
+        numbers << (no.isEmpty() ? QStringLiteral("（无单号）") : no);
+    }
+    if (count == 0) return QString();
+    QString text = name + QLatin1Char(' ') + numbers.join(QStringLiteral("、"));
+    if (count > kShown) text += QStringLiteral(" 等%1张").arg(count);
+    return text;
+}
+} // namespace
+
+QString DeleteRefusal(TfrmData& data, const DocumentKind& kind, int interId) {
+    QSqlQuery own = data.exec("select count(*),max(FBillNo) from " + kind.table + " where FInterID=?", {interId});
+    if (!own.next() || own.value(0).toInt() == 0) return QString();  // gone already: nothing to keep
+    const QString billNo = fieldText(own.value(1)).trimmed();
+    own.finish();
+
+    QStringList parts;
+    for (const DocumentLink* l : kind.referredBy) {
+        QSqlQuery q = data.exec("select FInterID,max(FBillNo) from " + l->fromTable + " where " + l->interField +
+                                    "=? group by FInterID order by FInterID",
+                                {interId});
+        parts << referrers(q, l->fromName);
+    }
+    // A document without a number is named by nothing (an empty field names no bill).
+    if (!billNo.isEmpty())
+        for (const DocumentBillReference& r : kind.namedBy) {
+            QSqlQuery q = data.exec("select FInterID,max(FBillNo) from " + r.table + " where " + r.field +
+                                        "=? group by FInterID order by FInterID",
+                                    {billNo});
+            parts << referrers(q, r.name);
+        }
+    parts.removeAll(QString());
+    if (parts.isEmpty()) return QString();
+    // A space sets a bill number off from the words around it, as after the document's own.
+    const QString who = parts.join(QStringLiteral("、"));
+    const bool endsInNumber = who.back().unicode() < 0x80;
+    return QStringLiteral("%1 %2 已被%3%4引用，不能删除。")
+        .arg(kind.name, billNo, who, endsInNumber ? QStringLiteral(" ") : QString());
+}
+
+QString DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId) {
     Transaction tx(data);
+    // Decided inside the transaction, so no referring document can be saved between the check
+    // and the delete.
+    const QString refusal = DeleteRefusal(data, kind, interId);
+    if (!refusal.isEmpty()) return refusal;
     QList<QPair<const DocumentLink*, QList<QPair<int, int>>>> touched;
     for (const DocumentLink* l : kind.refersTo) touched.append({l, LinkedTargets(data, *l, interId)});
     data.exec("delete from " + kind.table + " where FInterID=?", {interId});
     for (const auto& [link, lines] : touched) RecountOutQty(data, *link, lines);
     tx.commit();
+    return QString();
 }

@@ -32,6 +32,13 @@ QList<int> ReferredEntries(TfrmData& data, const DocumentLink& link, int interId
 // The (interId, entryId) pairs the lines of a stored document of `link.fromTable` refer to.
 QList<QPair<int, int>> LinkedTargets(TfrmData& data, const DocumentLink& link, int interId);
 
+// Why a stored document cannot be deleted: "" when no other document refers to it (kind.referredBy
+// and kind.namedBy say which may), else the message naming them, as
+// "送货单 XS0001 已被出仓单 CC0001、收款单 SK0001 引用，不能删除。".
+QString DeleteRefusal(TfrmData& data, const DocumentKind& kind, int interId);
+
 // Deletes a stored document in one transaction and recounts the delivered quantities of the lines
-// it referred to. Lines of other documents that refer to its lines are left to the caller's rule.
-void DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId);
+// it referred to. A document other documents refer to is not deleted: the refusal is decided
+// inside the transaction and returned (empty when the document was deleted). Deleting the
+// referring documents first then allows it.
+QString DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId);

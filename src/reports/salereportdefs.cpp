@@ -48,7 +48,7 @@ ListSpec ageing(ReportArgs& args, const TSysParas& paras) {
     QList<int> limits = ParseAgeBands(typed.isEmpty() ? paras.AgeingBands : typed, &problem);
     if (limits.isEmpty() && !typed.isEmpty()) throw AppError(problem);
     if (limits.isEmpty()) limits = DefaultAgeBands();
-    return AgeingSpec(asOf, limits, paras);
+    return AgeingSpec(asOf, limits, paras, args.value(QStringLiteral("--customer")).trimmed());
 }
 
 ListSpec bills(ReportArgs& args, const TSysParas&) {
@@ -71,7 +71,7 @@ QList<ReportDef> SaleReportDefs() {
          sales},
         {QStringLiteral("statement"), QStringLiteral("(--customer 客户 | --contract 合同号) --from 日期 --to 日期 [--by-date]"),
          QStringLiteral("应收款收款明细表：期初余额、期间的送货单和收款单、滚动余额；--by-date 按日期排列"), statement},
-        {QStringLiteral("ageing"), QStringLiteral("--as-of 日期 [--bands 30,60,90,180]"),
+        {QStringLiteral("ageing"), QStringLiteral("--as-of 日期 [--bands 30,60,90,180] [--customer 文字]"),
          QStringLiteral("应收账龄分析：截至该日各客户的应收款按送货日期分段"), ageing},
         {QStringLiteral("bills"), QStringLiteral("[--customer 客户] [--unpaid|--paid|--all]"),
          QStringLiteral("销售收款的送货单列表：每张送货单的金额、已收款、未收款（默认只列未收清的）"), bills},

@@ -11,6 +11,7 @@
 #include "sales/receiptkind.h"
 #include "sales/unpaidbills.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -56,8 +57,19 @@ AutoCollectPlan PlanAutoCollection(TfrmData& data, const QString& customerText, 
         if (remaining <= 0) break;
         if (b.outstanding <= 0) continue;
         const qint64 pay = qMin(b.outstanding, remaining);
-        plan.lines.append({b.interId, b.billNo, b.date, b.customer, b.outstanding, pay});
+        plan.lines.append({b.interId, b.billNo, b.date, b.customer, b.outstanding, pay, {}, {}});
         remaining -= pay;
+    }
+    // The header is written on every line of a bill, so any line gives it.
+    QSqlQuery q = data.exec(QStringLiteral("select FInterID,max(fcontractno),max(fchepai) from cqsalebill where fcs=? "
+                                           "group by FInterID"),
+                            {plan.customer});
+    QHash<int, QPair<QString, QString>> header;
+    while (q.next()) header.insert(q.value(0).toInt(), {TrimInput(fieldText(q.value(1))), TrimInput(fieldText(q.value(2)))});
+    for (AutoCollectLine& l : plan.lines) {
+        const auto h = header.value(l.interId);
+        l.contract = h.first;
+        l.invoiceNo = h.second;
     }
     return plan;
 }
@@ -70,14 +82,14 @@ QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const Au
     QSqlQuery q(data.database());
     const QString sql = QStringLiteral(
         "insert into cqsaleshoukuan(finterid,fdate,fbillno,foutstockno,fcs,FInvoiceNo,fcontractno,fzhidan,fjingshou,"
-        "fyewuyuan,fmemo,famount)values(?,?,?,?,?,'','',?,?,'',?,?)");
+        "fyewuyuan,fmemo,famount)values(?,?,?,?,?,?,?,?,?,'',?,?)");
     if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
     const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
     const QString memo = QStringLiteral("自动收款生成");
     for (int i = 0; i < plan.lines.size(); ++i) {
         const AutoCollectLine& l = plan.lines.at(i);
-        const QVariantList binds{taken.at(i).interId, date, taken.at(i).billNo, l.billNo, l.customer,
-                                 paras.LoginUserName, paras.LoginUserName, memo, CentsValue(l.pay)};
+        const QVariantList binds{taken.at(i).interId, date, taken.at(i).billNo, l.billNo, l.customer, l.invoiceNo,
+                                 l.contract, paras.LoginUserName, paras.LoginUserName, memo, CentsValue(l.pay)};
         for (int b = 0; b < binds.size(); ++b) q.bindValue(b, binds.at(b));
         if (!q.exec()) throw DbError(q.lastError().databaseText(), sql);
         numbers << taken.at(i).billNo;

@@ -21,6 +21,10 @@ struct AutoCollectLine {
     QString customer;
     qint64 outstanding = 0;  // cents
     qint64 pay = 0;          // cents applied to this bill
+    // The bill's contract and invoice number (fchepai), written on its receipt so that what a
+    // contract or an invoice still owes counts this money too.
+    QString contract;
+    QString invoiceNo;
     qint64 remaining() const { return outstanding - pay; }
 };
 
@@ -41,6 +45,7 @@ struct AutoCollectPlan {
 AutoCollectPlan PlanAutoCollection(TfrmData& data, const QString& customer, const QString& amountText);
 
 // Writes the plan's receipts in one transaction: consecutive receipt numbers, the counter
-// advanced once per receipt, made and handled by the logged-in user, remark "自动收款生成".
+// advanced once per receipt, made and handled by the logged-in user, remark "自动收款生成", each
+// naming the bill it pays with that bill's contract and invoice number.
 // A failure writes nothing and leaves the counter as it was. Returns the receipt numbers.
 QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const AutoCollectPlan& plan, const QDate& today);

@@ -138,6 +138,7 @@ DocumentKind makeQuoteKind() {
     k.counter = QStringLiteral("单据编号(报价)");
     k.caption = QStringLiteral("销售(报价)单");
     k.savedMessage = QStringLiteral("销售(报价)单保存成功。");
+    k.name = QStringLiteral("报价单");
     k.exportTitle = QStringLiteral("报价单");
     k.settingsCaption = QStringLiteral("表格设置-报价单");
     k.templateFile = QStringLiteral("报价单.ept");

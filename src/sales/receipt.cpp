@@ -69,8 +69,9 @@ DocumentCheck ReceiptModel::check() const {
     case AmountText::Invalid: return {QStringLiteral("【收款金额】输入有误！"), QStringLiteral("famount")};
     case AmountText::Number: break;
     }
-    // "0", "-0", "0.00": a receipt of nothing is no receipt.
-    if (cents == 0) return {QStringLiteral("必须输入【收款金额】！"), QStringLiteral("famount")};
+    // "0", "-0", "0.00": a receipt of nothing is no receipt. The clerk did type something, so the
+    // message says what is wrong with it rather than asking for an amount.
+    if (cents == 0) return {QStringLiteral("【收款金额】不能为0！"), QStringLiteral("famount")};
     return {};
 }
 

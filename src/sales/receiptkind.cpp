@@ -11,6 +11,7 @@ const DocumentKind& ReceiptKind() {
         k.counterWidth = 4;
         k.caption = QStringLiteral("销售回款单");
         k.savedMessage = QStringLiteral("销售回款单保存成功。");
+        k.name = QStringLiteral("收款单");
         k.exportTitle = QStringLiteral("收款单");
         k.settingsCaption = QStringLiteral("表格设置-收款单");
         k.templateFile = QStringLiteral("收款单.ept");

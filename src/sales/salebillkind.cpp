@@ -68,6 +68,7 @@ DocumentKind makeSaleBillKind() {
     k.counter = QStringLiteral("单据编号");
     k.caption = QStringLiteral("销售(送货)单");
     k.savedMessage = QStringLiteral("销售(送货)单保存成功。");
+    k.name = QStringLiteral("送货单");
     k.exportTitle = QStringLiteral("送货单");
     k.settingsCaption = QStringLiteral("表格设置-销售单");
     k.templateFile = QStringLiteral("销售单.ept");
@@ -103,6 +104,8 @@ DocumentKind makeSaleBillKind() {
     k.enterColumns = {QStringLiteral("FName"), QStringLiteral("FXinghao")};
     k.refersTo = {&QuoteDeliveryLink()};
     k.referredBy = {&SaleStockLink()};
+    // A receipt pays a bill by naming its number.
+    k.namedBy = {{QStringLiteral("收款单"), QStringLiteral("cqsaleshoukuan"), QStringLiteral("foutstockno")}};
     k.cellRule = saleBillCellRule;
     k.writeValue = saleBillWriteValue;
     k.afterSave = saleBillAfterSave;

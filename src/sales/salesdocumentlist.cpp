@@ -4,10 +4,10 @@
 #include "common/textutil.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
-#include "data/transaction.h"
 #include "documents/documentkind.h"
 #include "documents/documentstore.h"
 #include "sales/quotekind.h"
+#include "sales/receiptkind.h"
 #include "sales/salebillkind.h"
 
 #include <QSqlQuery>
@@ -105,14 +105,7 @@ QString SalesDeleteQuestion(SalesDocumentType type, const QStringList& cells) {
     return QStringLiteral("确实要删除销售(回款)单【%1-%2】吗？").arg(cells.value(2), cells.value(3));
 }
 
-void DeleteSalesDocument(TfrmData& data, SalesDocumentType type, int interId) {
-    if (const DocumentKind* kind = SalesDocumentKind(type)) {
-        // Sale bills recount the quote lines they delivered in the same transaction; a quote's
-        // delivering sale lines keep their link, as they were.
-        DeleteDocument(data, *kind, interId);
-        return;
-    }
-    Transaction tx(data);
-    data.exec(QStringLiteral("delete from cqsaleshoukuan where FInterID=?"), {interId});
-    tx.commit();
+QString DeleteSalesDocument(TfrmData& data, SalesDocumentType type, int interId) {
+    const DocumentKind* kind = SalesDocumentKind(type);
+    return DeleteDocument(data, kind ? *kind : ReceiptKind(), interId);
 }

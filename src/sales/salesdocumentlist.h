@@ -27,8 +27,10 @@ ListSpec SalesDocumentListSpec(SalesDocumentType type, TfrmData& data, const TSy
 QString SalesDeleteQuestion(SalesDocumentType type, const QStringList& cells);
 
 // Deletes a document in one transaction; a sale bill's quote lines are recounted in it, so they
-// fall back to what the remaining sale bills deliver.
-void DeleteSalesDocument(TfrmData& data, SalesDocumentType type, int interId);
+// fall back to what the remaining sale bills deliver. A quote that sale bills were brought in
+// from, or a sale bill that out-stock bills or receipts name, stays: returns the refusal naming
+// them ("" when deleted).
+QString DeleteSalesDocument(TfrmData& data, SalesDocumentType type, int interId);
 
 // The document kind a list row opens (nullptr for receipts, which have no line document).
 const DocumentKind* SalesDocumentKind(SalesDocumentType type);

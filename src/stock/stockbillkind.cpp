@@ -86,6 +86,7 @@ DocumentKind makeStockKind(const StockDifferences& d) {
     k.caption = QString::fromUtf8(d.caption);
     k.savedMessage = k.caption + QStringLiteral("保存成功。");
     k.exportTitle = QString::fromUtf8(d.exportTitle);
+    k.name = k.exportTitle;
     k.settingsCaption = QStringLiteral("表格设置-") + k.exportTitle;
     k.templateFile = QString::fromUtf8(d.templateFile);
 

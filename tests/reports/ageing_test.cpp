@@ -43,10 +43,11 @@ TEST_F(AgeingTest, BandsByBillDateAfterNamedAndOldestFirstPayments) {
     book();
     Grid g = ageing({2025, 6, 30});
     EXPECT_EQ(rows(g, {0, 1, 2, 3, 4, 5, 6, 7}).join('\n'),
-              QStringList({"1|丙公司|-30.00|||||", "2|乙公司|70.00|||||70.00", "3|戊公司|30.00|10.00|20.00|||",
+              QStringList({"1|丙公司|-30.00|-30.00||||", "2|乙公司|70.00|||||70.00", "3|戊公司|30.00|10.00|20.00|||",
                            "4|甲公司|150.00||50.00|100.00||"})
                   .join('\n'));
-    EXPECT_EQ(footer(g, {1, 2, 3, 4, 5, 6, 7}), "所有合计|220.00|10.00|70.00|100.00|0.00|70.00");
+    // 丙公司's credit lies in the band of its latest document (the payment 25 days back).
+    EXPECT_EQ(footer(g, {1, 2, 3, 4, 5, 6, 7}), "所有合计|220.00|-20.00|70.00|100.00|0.00|70.00");
     QStringList titles;
     for (int c = 1; c <= 7; ++c) titles << g->cell(c, 0);
     EXPECT_EQ(titles, QStringList({"客户名称", "应收款合计", "0-30天", "31-60天", "61-90天", "91-180天", "180天以上"}));
@@ -59,7 +60,55 @@ TEST_F(AgeingTest, AnotherDayAndOtherBands) {
     Grid g = ageing({2025, 6, 30}, {45, 365});
     EXPECT_EQ(g->cell(5, 0), "365天以上");
     EXPECT_EQ(rows(g, {1, 2, 3, 4, 5}),
-              QStringList({"丙公司|-30.00|||", "乙公司|70.00||70.00|", "戊公司|30.00|30.00||", "甲公司|150.00||150.00|"}));
+              QStringList({"丙公司|-30.00|-30.00||", "乙公司|70.00||70.00|", "戊公司|30.00|30.00||", "甲公司|150.00||150.00|"}));
+}
+
+// Money given back without naming a bill, beyond the other unnamed money, reopens what the bills
+// had been paid, newest first; what no bill can hold lies in the band of the latest document.
+// Either way the bands of every row add up to its total and the footer balances.
+TEST_F(AgeingTest, MoneyGivenBackReopensTheNewestPaidBills) {
+    // 己公司: three bills paid by receipts naming them (the newest in part), 50 unnamed, and 280
+    // given back without a bill: the 230 beyond the 50 reopens the newest bill's 100, then 130 of
+    // the 200 paid on the one before.
+    const int a = amountSale("己公司", "2025-01-10", 100);
+    const int b = amountSale("己公司", "2025-05-01", 200);
+    const int c = amountSale("己公司", "2025-06-20", 300);
+    receipt({.date = "2025-01-20", .customer = "己公司", .amount = 100, .bill = billNo(a)});
+    receipt({.date = "2025-05-05", .customer = "己公司", .amount = 200, .bill = billNo(b)});
+    receipt({.date = "2025-06-21", .customer = "己公司", .amount = 100, .bill = billNo(c)});
+    receipt({.date = "2025-06-01", .customer = "己公司", .amount = 50});
+    receipt({.date = "2025-06-25", .customer = "己公司", .amount = -280});
+    // 辛公司: more given back than was ever paid: the paid bill reopens, the rest is as young as
+    // the money given back.
+    const int d = amountSale("辛公司", "2025-01-10", 100);
+    receipt({.date = "2025-01-11", .customer = "辛公司", .amount = 100, .bill = billNo(d)});
+    receipt({.date = "2025-06-12", .customer = "辛公司", .amount = -150});
+    // 庚公司: no bill at all, only money given back.
+    receipt({.date = "2025-04-15", .customer = "庚公司", .amount = -50});
+
+    Grid g = ageing({2025, 6, 30});
+    EXPECT_EQ(rows(g, {1, 2, 3, 4, 5, 6, 7}),
+              QStringList({"己公司|430.00|300.00|130.00|||", "庚公司|50.00|||50.00||", "辛公司|150.00|50.00|||100.00|"}));
+    for (int row = 1; row <= g->footerRow(); ++row) {
+        double bands = 0;
+        for (int c = 3; c <= 7; ++c) bands += g->cell(c, row).toDouble();
+        EXPECT_NEAR(bands, g->cell(2, row).toDouble(), 0.001) << g->cell(1, row).toStdString();
+    }
+    EXPECT_EQ(footer(g, {1, 2, 3, 4, 5, 6, 7}), "所有合计|630.00|350.00|130.00|50.00|100.00|0.00");
+}
+
+// The customer box filters as on the other pages: a part of the name, "%" and "_" as themselves.
+TEST_F(AgeingTest, TheCustomerBoxFilters) {
+    book();
+    amountSale("50%_公司", "2025-06-01", 5);
+    const auto customers = [&](const QString& typed) {
+        return rows(filled(AgeingSpec({2025, 6, 30}, DefaultAgeBands(), paras(), typed)), {1});
+    };
+    EXPECT_EQ(customers("甲"), QStringList({"甲公司"}));
+    EXPECT_EQ(customers("%_"), QStringList({"50%_公司"}));
+    EXPECT_EQ(customers("公司").size(), 5);
+    EXPECT_EQ(customers(""), customers("公司"));
+    EXPECT_EQ(customers("无此客户").join(""), "") << "no rows";
 }
 
 TEST_F(AgeingTest, BandLimitsMustBePositiveAndIncreasing) {

@@ -1,5 +1,6 @@
 #include "common/ui/gridview.h"
 #include "documents/ui/documentwindow.h"
+#include "reports/ageing.h"
 #include "reports/ui/frmsalereport.h"
 #include "reports/ui/frmsalereportshoukuandetail.h"
 #include "reportstest.h"
@@ -116,6 +117,12 @@ TEST_F(ReportWindowTest, AgeingRefusesBadBandsAndRemembersGoodOnes) {
     w.openRow(1);
     ASSERT_EQ(statements().size(), 1);
     EXPECT_EQ(statements().first()->dtpend->date(), QDate(2025, 3, 20));
+    // The customer box narrows the page as it does the others.
+    EXPECT_EQ(w.advgrid8->grid()->lastDataRow(), 2);
+    w.edcs->setEditText("乙");
+    ASSERT_TRUE(w.sbsearchClick());
+    ASSERT_EQ(w.advgrid8->grid()->lastDataRow(), 1);
+    EXPECT_EQ(w.advgrid8->grid()->cell(AgeingCustomerCol, 1), "乙公司");
 }
 
 TEST_F(ReportWindowTest, StatementWindowAsksForItsKeyAndReordersByDate) {

@@ -2,7 +2,10 @@
 
 #include "common/gridmodel.h"
 #include "common/listfill.h"
+#include "documents/documentstore.h"
 #include "sales/salesdocumentlist.h"
+#include "stock/stockbillkind.h"
+#include "support/documentbuilders.h"
 
 namespace {
 class DocumentListTest : public SalesTest {
@@ -87,17 +90,53 @@ TEST_F(DocumentListTest, DeletingADocument) {
               "确实要删除销售(报价)单【BJ0001-华东电力】吗？");
 
     // A sale bill goes with its lines, and the quote lines fall back to what other bills deliver.
-    DeleteSalesDocument(data(), SalesDocumentType::SaleBill, first->interId().toInt());
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::SaleBill, first->interId().toInt()), "");
     EXPECT_EQ(text("select count(*) from cqsalebill where FInterID=?", {first->interId()}), "0");
     EXPECT_EQ(delivered(quote), QList<double>({40, 0}));
 
-    // A quote goes alone: the sale lines it delivered keep their link.
-    DeleteSalesDocument(data(), SalesDocumentType::Quote, quote);
+    // A quote goes once no sale bill is brought in from it any more.
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::Quote, quote), "报价单 BJ0001 已被送货单 XS0002 引用，不能删除。");
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::SaleBill, second->interId().toInt()), "");
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::Quote, quote), "");
     EXPECT_EQ(text("select count(*) from cqsalequote"), "0");
-    EXPECT_EQ(text("select FQuoteInterID from cqsalebill where FInterID=?", {second->interId()}), QString::number(quote));
 
-    DeleteSalesDocument(data(), SalesDocumentType::Receipt, 7);
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::Receipt, 7), "");
     EXPECT_EQ(text("select count(*) from cqsaleshoukuan"), "0");
     EXPECT_EQ(SalesDocumentKind(SalesDocumentType::Receipt), nullptr);
     EXPECT_EQ(SalesDocumentKind(SalesDocumentType::SaleBill), &SaleBillKind());
+}
+
+// Deleting a document that later documents refer to would leave them pointing at nothing, offer
+// shipped goods again on the quote and set the customer's balance apart from his unpaid bills:
+// the delete is refused, naming them, and nothing changes. Deleting them first allows it.
+TEST_F(DocumentListTest, ADocumentOthersReferToStays) {
+    const int quote = makeQuote("华东电力", "HT-1", {{"YJV", "3*95", "100", "1"}, {"BVR", "2.5", "50", "1"}});
+    const int sale = billFromQuote(quote)->interId().toInt();
+    const int stock = BuildOutStockFromSaleBill(sale, {{1, 30}});
+    const QString stockNo = text("select max(fbillno) from cqstockbill where FInterID=?", {stock});
+    ASSERT_EQ(stockNo, "CC0001");
+    data().exec("insert into cqsaleshoukuan(finterid,fdate,fbillno,foutstockno,fcs,famount) values(7,'2024-02-03','SK0001','XS0001','华东电力',20)");
+    receipt(8, "华东电力", "2024-02-04", 5);  // names no bill
+
+    const QString before = DumpDatabase(data());
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::SaleBill, sale), "送货单 XS0001 已被出仓单 CC0001、收款单 SK0001 引用，不能删除。");
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::Quote, quote), "报价单 BJ0001 已被送货单 XS0001 引用，不能删除。");
+    EXPECT_EQ(DumpDatabase(data()), before);
+
+    // The out-stock bill first: the receipt still holds the bill.
+    EXPECT_EQ(DeleteDocument(data(), OutStockBillKind(), stock), "");
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::SaleBill, sale), "送货单 XS0001 已被收款单 SK0001 引用，不能删除。");
+    // Many receipts: the first few and how many.
+    for (int id = 20; id < 26; ++id)
+        data().exec("insert into cqsaleshoukuan(finterid,fdate,fbillno,foutstockno,fcs,famount) values(?,'2024-02-05',?,'XS0001','华东电力',1)",
+                    {id, QString("SK%1").arg(id)});
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::SaleBill, sale),
+              "送货单 XS0001 已被收款单 SK0001、SK20、SK21、SK22、SK23 等7张引用，不能删除。");
+    data().exec("delete from cqsaleshoukuan where foutstockno='XS0001'");
+
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::SaleBill, sale), "");
+    EXPECT_EQ(delivered(quote), QList<double>({0, 0})) << "the quote offers its goods again";
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::Quote, quote), "");
+    EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::Quote, quote), "") << "a document gone already";
+    EXPECT_EQ(text("select count(*) from cqsaleshoukuan"), "1");
 }

@@ -168,6 +168,7 @@ TEST_F(ReceiptWindowTest, ReceivablesWindowCollects) {
     confirm = true;
     w.btnAutoSK->click();
     EXPECT_EQ(receipts(), 3);
+    EXPECT_EQ(w.pcs->text(), "100.00") << "总欠款额 follows the lists";
     ASSERT_EQ(bills->lastDataRow(), 2);
     EXPECT_EQ(bills->cell(3, 1), "XS0002");
     EXPECT_EQ(bills->cell(7, 1), "50.50");
@@ -189,6 +190,7 @@ TEST_F(ReceiptWindowTest, ReceivablesWindowCollects) {
     w.btnAutoSK->click();
     EXPECT_EQ(receipts(), 4);
     EXPECT_EQ(bills->cell(7, 1), "50.00");
+    EXPECT_EQ(w.pcs->text(), "99.50");
 
     // 手工收款: the receipt window, modal, against the last bill; the lists follow.
     SetDialogRunner([&](QDialog* d) {
@@ -233,6 +235,7 @@ TEST_F(ReceiptWindowTest, AutoCollectRefusalsInTheWindow) {
     EXPECT_EQ(messages.lastText(), QStringLiteral("收款金额输入有误，请检查并重新输入！"));
     EXPECT_TRUE(w.rbws->isChecked()) << "the customer's unpaid bills are listed first";
     EXPECT_EQ(w.advgrid_salebill->grid()->lastDataRow(), 3);
+    EXPECT_EQ(w.pcs->text(), "400.00") << "with the customer's balance beside them";
     w.edamount->setText("400.01");
     w.btnAutoSK->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("您所录入的收款金额大于所有销售单未收款额的总和，不允许进行自动收款！"));

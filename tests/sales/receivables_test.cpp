@@ -1,5 +1,7 @@
 #include "data/dberror.h"
+#include "documents/crosstotals.h"
 #include "sales/autocollect.h"
+#include "sales/receiptlookups.h"
 #include "sales/unpaidbills.h"
 #include "receipttest.h"
 
@@ -94,6 +96,36 @@ TEST_F(ReceivablesTest, CollectSpreadsOverTheOldestBillsFirst) {
     const QList<BillBalance> open = BillBalances(data(), "甲", BillFilter::Unpaid);
     EXPECT_EQ(numbers(open), QStringList({"XS0002", "XS0004"}));
     EXPECT_EQ(open[0].outstanding, 5050);
+}
+
+// Each receipt carries the contract and invoice number of the bill it pays, so what a contract
+// or an invoice still owes agrees with the customer's balance, and a paid invoice is no longer
+// offered. Receipts written before stay as they were.
+TEST_F(ReceivablesTest, CollectedReceiptsNameTheContractAndInvoiceOfTheirBill) {
+    addBill({"XS0001", "甲", {60, 40}, "HT-1", "FP-1"});
+    addBill({"XS0002", "甲", {250.5}, "HT-1", "FP-2"});
+    addBill({"XS0003", "甲", {49.5}});
+    addBill({"XS0004", "乙", {70}, "HT-1", "FP-1"});  // another customer's bill under the same numbers
+    addReceipt({"甲", 10, "XS0001"});                  // stored without them
+    const AutoCollectPlan plan = PlanAutoCollection(data(), "甲", "390");
+    ASSERT_TRUE(plan.ok()) << plan.message.toStdString();
+    ASSERT_EQ(plan.lines.size(), 3);
+    EXPECT_EQ(QStringList({plan.lines[0].contract, plan.lines[0].invoiceNo}), QStringList({"HT-1", "FP-1"}));
+    WriteAutoCollection(data(), paras(), plan, today);
+
+    QSqlQuery q = data().exec("select foutstockno,fcontractno,FInvoiceNo,famount from cqsaleshoukuan order by finterid");
+    QStringList rows;
+    while (q.next()) rows << QStringList{fieldText(q.value(0)), fieldText(q.value(1)), fieldText(q.value(2)), fieldText(q.value(3))}.join('|');
+    EXPECT_EQ(rows, QStringList({"XS0001|||10", "XS0001|HT-1|FP-1|90", "XS0002|HT-1|FP-2|250.5", "XS0003|||49.5"}));
+
+    // 甲 owes nothing; the contract and invoice still show 乙's bill and the old receipt's 10.
+    EXPECT_EQ(GetReceivable(data(), "甲", ByCustomer), "0.00");
+    EXPECT_EQ(GetReceivable(data(), "HT-1", ByContract), "80.00");
+    EXPECT_EQ(GetReceivable(data(), "FP-1", ByInvoice), "80.00");
+    EXPECT_EQ(GetReceivable(data(), "FP-2", ByInvoice), "0.00");
+    const CustomerLookup offered = LookUpCustomer(data(), "甲");
+    EXPECT_FALSE(offered.invoices.contains("FP-2")) << "a paid invoice is not offered";
+    EXPECT_TRUE(offered.saleBills.isEmpty());
 }
 
 TEST_F(ReceivablesTest, CollectEdges) {

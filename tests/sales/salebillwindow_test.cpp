@@ -230,6 +230,12 @@ TEST_F(SaleBillWindowTest, QuoteLinesBroughtInSavedDeletedAndPrinted) {
     list->rbquote->setChecked(true);
     EXPECT_EQ(rows->cell(2, 1), "BJ0001");
     EXPECT_EQ(rows->cell(4, 1), "华东电力");
+    // The quote the other bill was brought in from stays, and the clerk is told why.
+    list->advgrid->setCurrentCell(2, 1);
+    msgs.answers << true;
+    list->sbdelete->click();
+    EXPECT_EQ(msgs.lastText(), "报价单 BJ0001 已被送货单 XS0002 引用，不能删除。");
+    EXPECT_EQ(rows->cell(2, 1), "BJ0001");
 
     // The delivery note printed to PDF carries the bill's texts.
     w->edchepai->setText("FP-2024-001");

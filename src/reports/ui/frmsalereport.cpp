@@ -247,7 +247,7 @@ bool TfrmSaleReport::buildAgeing() {
     }
     sbsearch->setEnabled(false);
     const bool ok = RunGuarded([&] {
-        ShowList(advgrid8, AgeingSpec(dtpasof->date(), limits, SysParas()));
+        ShowList(advgrid8, AgeingSpec(dtpasof->date(), limits, SysParas(), query().customer));
         // Limits that worked are remembered for the next time.
         QStringList texts;
         for (int l : limits) texts << QString::number(l);

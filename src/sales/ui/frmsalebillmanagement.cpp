@@ -54,5 +54,7 @@ void Tfrmsalebillmanagement::deleteDocument(int interId, int row) {
     QStringList cells;
     for (int c = 0; c < g->colCount(); ++c) cells << g->cell(c, row);
     const SalesDocumentType type = documentType();
-    if (Messages().question(SalesDeleteQuestion(type, cells))) DeleteSalesDocument(frmData(), type, interId);
+    if (!Messages().question(SalesDeleteQuestion(type, cells))) return;
+    const QString refusal = DeleteSalesDocument(frmData(), type, interId);
+    if (!refusal.isEmpty()) Messages().information(refusal);
 }

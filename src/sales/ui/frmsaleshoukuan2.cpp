@@ -154,9 +154,11 @@ void TfrmSaleShoukuan2::showReceipts() {
     advgrid_shoukuan->applyLayout();
 }
 
+void TfrmSaleShoukuan2::showBalance() { pcs->setText(GetReceivable(frmData(), customer(), ByCustomer)); }
+
 void TfrmSaleShoukuan2::sbsearchClick() {
     showBills();
-    pcs->setText(GetReceivable(frmData(), customer(), ByCustomer));
+    showBalance();
     showReceipts();
 }
 
@@ -177,9 +179,11 @@ void TfrmSaleShoukuan2::pickCustomer(int row) {
 
 void TfrmSaleShoukuan2::btnAutoSKClick() {
     const AutoCollectPlan plan = PlanAutoCollection(frmData(), edcs->currentText(), edamount->text());
+    // The balance goes with the list it stands beside: both for the customer in the box.
     if (plan.listRebuilt) {
         rbws->setChecked(true);
         showBills();
+        showBalance();
     }
     if (!plan.ok()) {
         Messages().information(plan.message);
@@ -192,8 +196,7 @@ void TfrmSaleShoukuan2::btnAutoSKClick() {
     }
     WriteAutoCollection(frmData(), SysParas(), plan, QDate::currentDate());
     rbws->setChecked(true);
-    showBills();
-    showReceipts();
+    sbsearchClick();
 }
 
 void TfrmSaleShoukuan2::btnshougongshoukuanClick() {

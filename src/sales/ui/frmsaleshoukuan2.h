@@ -47,6 +47,8 @@ protected:
 private:
     void showBills();
     void showReceipts();
+    // 总欠款额 of the customer in the box (of every customer when it is empty).
+    void showBalance();
     QString customer() const;
     class QSplitter* split = nullptr;
     bool m_shown = false;

@@ -44,5 +44,8 @@ void Tfrmstockbillmanagement::deleteDocument(int interId, int row) {
                                                      TrimInput(g->cell(StockBillListDepartment, row)))))
         return;
     // The stored bill's own kind decides the recount, whatever the list shows.
-    if (const DocumentKind* stored = StockBillKindOf(frmData(), interId)) DeleteDocument(frmData(), *stored, interId);
+    if (const DocumentKind* stored = StockBillKindOf(frmData(), interId)) {
+        const QString refusal = DeleteDocument(frmData(), *stored, interId);
+        if (!refusal.isEmpty()) Messages().information(refusal);
+    }
 }
