@@ -43,11 +43,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void arrangePanes();
     void showBills();
     void showReceipts();
     QString customer() const;
     class QSplitter* split = nullptr;
     bool m_shown = false;
+    bool m_arranged = false;
 };
