@@ -14,7 +14,7 @@
 //      printVariables, and declare its links (which other document's lines its lines deliver,
 //      which documents deliver its lines) so the save carries and recounts them.
 //   3. Derive a window from DocumentWindow, add the header controls by field name, and register
-//      it with RegisterDocumentWindow so that OpenDocument(kind, interId) can open it.
+//      it with RegisterDocumentWindow so that OpenDocument(kind, interId, caller) can open it.
 
 #include "common/gridmodel.h"
 

@@ -5,9 +5,11 @@
 #include "common/ui/messagebox.h"
 #include "data/backup.h"
 #include "data/dberror.h"
+#include "documents/ui/opendocument.h"
 #include "support/testhome.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -269,6 +271,59 @@ TEST_F(MainWindowTest, PriceWindowIsOwnedNotStayOnTop) {
     EXPECT_TRUE(material->isWindow());
     EXPECT_EQ(material->windowType(), Qt::Tool);
     EXPECT_FALSE(material->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A window opened from another stands centred over it and in front, whoever asked: a child of the
+// frame, or a window of its own floating over the frame (the frame then comes in front of it).
+TEST_F(MainWindowTest, WindowsOpenCentredOverTheirCallerAndInFront) {
+    showAndLogin();
+    window->resize(1024, 768);
+    QApplication::processEvents();
+    const QRect area(QPoint(0, 0), window->mdiArea->viewport()->size());
+    const auto frameOf = [](QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); };
+    const auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 2; };
+
+    QPointer<ChildA> slot;
+    ChildA* list = window->ShowChildForm(slot);
+    ASSERT_TRUE(frameOf(list));
+    EXPECT_TRUE(near(frameOf(list)->geometry().center(), area.center())) << "from the frame: in its middle";
+    frameOf(list)->setGeometry(20, 10, 500, 400);
+
+    auto* statement = new ChildB;
+    statement->resize(300, 200);
+    ShowOpenedWindow(statement, list);
+    QMdiSubWindow* statementFrame = frameOf(statement);
+    ASSERT_TRUE(statementFrame);
+    EXPECT_TRUE(near(statementFrame->geometry().center(), frameOf(list)->geometry().center()));
+    EXPECT_EQ(window->mdiArea->activeSubWindow(), statementFrame);
+
+    // A document opened from it comes in front of it; near the frame's edge it stays inside.
+    statementFrame->move(area.width() - statementFrame->width(), area.height() - statementFrame->height());
+    auto* document = new ChildA;
+    document->resize(600, 400);
+    ShowOpenedWindow(document, statement);
+    EXPECT_EQ(window->mdiArea->activeSubWindow(), frameOf(document));
+    EXPECT_TRUE(area.contains(frameOf(document)->geometry()));
+
+    // From a window of its own that has the focus.
+    QWidget floating;
+    floating.setGeometry(100, 100, 400, 300);
+    floating.show();
+    floating.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&floating));
+    auto* third = new ChildB;
+    ShowOpenedWindow(third, &floating);
+    EXPECT_EQ(window->mdiArea->activeSubWindow(), frameOf(third));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // A dialog (a receipt) floats on its own, centred over the window it came from.
+    auto* dialog = new QDialog(&floating);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->resize(200, 100);
+    ShowOpenedWindow(dialog, &floating);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_TRUE(near(dialog->geometry().center(), floating.geometry().center()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
 }
 
 // A status line of the message service (an export no program opened) lands in the hint panel.

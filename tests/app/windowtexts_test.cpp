@@ -23,6 +23,12 @@
 #include "print/ui/designerdialogs.h"
 #include "print/ui/reportdesigner.h"
 #include "products/ui/productbrowser.h"
+#include "documents/ui/documentwindow.h"
+#include "documents/ui/pricehistorypanel.h"
+#include "sales/ui/frmsalebill.h"
+#include "sales/ui/frmsalequote.h"
+#include "sales/ui/frmsaleshoukuan2.h"
+#include "stock/ui/frmstockbill.h"
 #include "support/testhome.h"
 #include "support/textfit.h"
 
@@ -242,5 +248,45 @@ TEST_F(Harness, EveryWindowShowsItsWholeTexts) {
         // Child windows close between cases so that each opens at its own default size.
         frame->mdiArea->closeAllSubWindows();
         if (QWidget* m = frame->findChild<QWidget*>(QStringLiteral("frmMaterial"))) m->hide();
+    }
+}
+
+// At the smallest screen (1024×768) each window opens showing the columns a clerk works with,
+// without scrolling sideways, and the price panel leaves the line grid free.
+TEST_F(Harness, KeyColumnsShowWithoutScrolling) {
+    const auto expectInSight = [&](const GridView* view, const QStringList& titles) {
+        ASSERT_NE(view, nullptr) << current;
+        const QStringList out = ColumnsOutOfSight(view, titles);
+        EXPECT_TRUE(out.isEmpty()) << current << ": " << out.join(QStringLiteral("; ")).toStdString();
+    };
+    const auto opened = [&](QAction* action) {
+        action->trigger();
+        QApplication::processEvents();
+        QMdiSubWindow* sub = frame->mdiArea->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    };
+    current = "销售收款";
+    auto* receivables = qobject_cast<TfrmSaleShoukuan2*>(opened(frame->openReceivables));
+    ASSERT_NE(receivables, nullptr);
+    expectInSight(receivables->advgrid_salebill, {"合计金额", "已收款", "未收款"});
+    expectInSight(receivables->advgrid_shoukuan, {"收款金额"});
+
+    for (QAction* action : {frame->openSaleBill, frame->openOutStock}) {
+        current = action->text().toStdString() + " 引入";
+        QWidget* bill = opened(action);
+        ASSERT_NE(bill, nullptr);
+        auto* import = bill->findChild<QToolButton*>("spImport");
+        ASSERT_NE(import, nullptr);
+        modal([&] { import->click(); },
+              [&](QWidget* d) { expectInSight(d->findChild<GridView*>("advgrid"), {"数量", "未出数量"}); });
+    }
+
+    for (QAction* action : {frame->openQuote, frame->openSaleBill}) {
+        current = action->text().toStdString() + " 价格面板";
+        auto* doc = qobject_cast<DocumentWindow*>(opened(action));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->pjinqijiage, nullptr);
+        EXPECT_TRUE(doc->pjinqijiage->isVisible()) << current;
+        EXPECT_FALSE(doc->pjinqijiage->geometry().intersects(doc->advgrid->geometry())) << current;
     }
 }

@@ -2,12 +2,15 @@
 #include "common/ui/frmgridsetting.h"
 #include "common/ui/gridview.h"
 #include "common/ui/trees.h"
+#include "support/gridclicks.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -332,4 +335,77 @@ TEST(GridView, ColumnsWidenToShowTheirTotalsWhole) {
     v.grid()->setCell(2, 1, "1");
     v.grid()->updateFooter();
     EXPECT_EQ(v.columnWidth(1), wide);
+}
+
+// Rows reach a window in the grid's own numbering, whichever way the clerk opens them: the first
+// data row is 1 (the view counts it 0), and a double click that edits or presses a button opens nothing.
+TEST(GridView, RowsOpenedByDoubleClickOrEnterAreTheGridsRows) {
+    GridView v;
+    std::vector<QStringList> t{{"", "名称", "数量", "", "ID"}};
+    for (int r = 1; r <= 30; ++r) t.push_back({QString::number(r), QString("客户%1").arg(r), "1", "", QString::number(r)});
+    t.push_back({"合计", "", "30", "", ""});
+    v.grid()->assignRows(5, std::move(t));
+    v.grid()->setFooterVisible(true);
+    v.grid()->setColumnWidth(4, 0); // the first shown column is not always the first one
+    v.setColumnButton(3, "详情");
+    v.setColumnEditor(2, GridView::Editor::Number);
+    v.grid()->setColumnReadOnly(1, true);
+    v.resize(400, 200);
+    v.show();
+    QList<int> opened;
+    QObject::connect(&v, &GridView::rowActivated, [&](int row) { opened << row; });
+
+    DoubleClickRow(&v, 1);
+    DoubleClickRow(&v, 30); // scrolled into sight first: the last row is below the fold
+    EXPECT_EQ(opened, QList<int>({1, 30}));
+    EXPECT_EQ(v.grid()->cell(4, 30), "30");
+
+    // The number column edits in place, the button column clicks: neither opens the row.
+    opened.clear();
+    DoubleClickRow(&v, 2, 2);
+    EXPECT_TRUE(v.isEditing());
+    v.commitEdit();
+    DoubleClickRow(&v, 2, 3);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Enter opens the current row from a cell not edited in place; on the number column Enter is
+    // left to the window.
+    EnterOnRow(&v, 1, 1);
+    EnterOnRow(&v, 30, 1);
+    EXPECT_EQ(opened, QList<int>({1, 30}));
+    EnterOnRow(&v, 5, 2);
+    EXPECT_EQ(opened, QList<int>({1, 30}));
+}
+
+// A cell whose text is cut short shows it whole as a tooltip, above its hint; one that fits shows
+// none but its hint.
+TEST(GridView, CutCellsShowTheirWholeTextAsTooltip) {
+    GridView v;
+    const QString longName = "上海浦东新区某某电线电缆贸易有限公司第一分公司";
+    std::vector<QStringList> t{{"", "客户名称", "金额"}, {"1", longName, "1.00"}, {"2", "甲", "123456789012.00"}};
+    v.grid()->assignRows(3, std::move(t));
+    v.grid()->setColumnWidth(1, 60);
+    v.grid()->setColumnWidth(2, 200);
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    const auto tipAt = [&](int col, int row) {
+        // Gone at once (hideText lets a tip fade out for a while).
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "qtooltip_label") w->hide();
+        const QPoint at = v.visualRect(v.grid()->index(row - 1, col - 1)).center();
+        QHelpEvent help(QEvent::ToolTip, at, v.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(v.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1, 1), longName);
+    EXPECT_EQ(tipAt(1, 2), "") << "甲 fits";
+    EXPECT_EQ(tipAt(2, 2), "") << "the amount fits its wide column";
+    v.setColumnWidth(1, 50);
+    EXPECT_EQ(tipAt(2, 2), "123456789012.00") << "an amount cut short is read wrongly";
+    v.grid()->setHint(1, 1, "双击打开");
+    EXPECT_EQ(tipAt(1, 1), longName + "\n双击打开");
+    v.grid()->setHint(1, 2, "双击打开");
+    EXPECT_EQ(tipAt(1, 2), "双击打开") << "a cell that fits shows its hint alone";
+    QToolTip::hideText();
 }

@@ -249,12 +249,12 @@ TEST_F(QuoteWindowTest, OpenDocumentShowsAStoredQuoteBesideOthers) {
     const int id = BuildQuote({QStringLiteral("华南电力"), "HT-1", "2025-03-01", {{"YJV", "3*95", "10", "250"}}});
     RegisterDocumentWindow(QuoteKind(), [](QWidget* p) { return new TfrmSaleQuote(p); });
     QList<QWidget*> hosted;
-    SetDocumentHost([&](QWidget* win) {
+    SetDocumentHost([&](QWidget* win, QWidget*) {
         hosted << win;
         win->show();
     });
-    DocumentWindow* a = OpenDocument(QuoteKind(), QString::number(id));
-    DocumentWindow* b = OpenDocument(QuoteKind(), QString::number(id));
+    DocumentWindow* a = OpenDocument(QuoteKind(), QString::number(id), nullptr);
+    DocumentWindow* b = OpenDocument(QuoteKind(), QString::number(id), nullptr);
     pump();
     SetDocumentHost(nullptr);
     ASSERT_TRUE(a && b && a != b);

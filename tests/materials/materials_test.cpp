@@ -7,7 +7,9 @@
 #include "materials/ui/frmaddmaterialclass.h"
 #include "materials/ui/frmchangeprice.h"
 #include "materials/ui/frmmaterial.h"
+#include "support/gridclicks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,6 +195,23 @@ TEST_F(MaterialTest, WindowAddsClassesAndMaterialsEditsPricesAndDeletes) {
     EXPECT_EQ(g->cell(4, 1), "0");
     EXPECT_EQ(logRows(), 1);
     EXPECT_EQ(text("select fuser from cqchangeprice"), "管理员");
+
+    // A double click on the price edits it in place; on the other cells it opens the material.
+    caption.clear();
+    SetDialogRunner([&](QDialog* d) {
+        d->show();
+        caption = d->windowTitle() + ":" + static_cast<TfrmAddMaterial*>(d)->edModel->text();
+        return int(QDialog::Rejected);
+    });
+    DoubleClickRow(w.advgrid, 1, 4);
+    EXPECT_TRUE(w.advgrid->isEditing());
+    EXPECT_EQ(caption, "");
+    auto* editor = w.advgrid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    DoubleClickRow(w.advgrid, 1, 3);
+    EXPECT_EQ(caption, "原材料 - 编辑:铜杆");
 
     // Deleting the class with a material: the question first, then the refusal.
     msgs.answers << false;

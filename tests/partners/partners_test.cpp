@@ -4,6 +4,7 @@
 #include "common/textutil.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
+#include "support/gridclicks.h"
 #include "partners/partnerlogic.h"
 #include "partners/ui/frmassistant.h"
 #include "partners/ui/frmcustomer.h"
@@ -158,7 +159,7 @@ TEST_F(PartnerTest, CustomerWindowAddsSearchesAndDeletes) {
         dlg->btnExit->click();
         return d->result();
     });
-    emit w.advgrid->doubleClicked(g->index(1, 2));
+    DoubleClickRow(w.advgrid, 2); // the last row
     EXPECT_EQ(caption, "客户资料 - 编辑");
     EXPECT_EQ(g->cell(3, 2), "改名客户");
 
@@ -174,7 +175,7 @@ TEST_F(PartnerTest, CustomerWindowAddsSearchesAndDeletes) {
         static_cast<TfrmModCustomer*>(d)->btnSave->click();
         return d->result();
     });
-    emit w.advgrid->doubleClicked(g->index(0, 2));
+    DoubleClickRow(w.advgrid, 1); // the first row
     EXPECT_EQ(text("select FParentID from picuslink where FItemID=?", {other}), QString::number(direct));
     db().exec("delete from picuslink where FItemID=?", {other});
 
@@ -296,7 +297,7 @@ TEST_F(PartnerTest, AssistantListsAddRenameAndDelete) {
         return d->result();
     });
     w.advgrid->setCurrentCell(2, 1);
-    emit w.advgrid->doubleClicked(g->index(0, 1));
+    DoubleClickRow(w.advgrid, 1);
     EXPECT_EQ(caption, "颜色 - 编辑");
     ASSERT_EQ(msgs.shown.size(), shown + 1);
     EXPECT_EQ(msgs.lastText(), "【名称】已经使用，请重新输入！");

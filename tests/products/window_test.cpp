@@ -4,6 +4,7 @@
 #include "common/gridsetting.h"
 #include "common/gridexport.h"
 #include "common/ui/gridview.h"
+#include "support/gridclicks.h"
 #include "materials/ui/frmmaterial.h"
 #include "products/productcost.h"
 #include "products/productpick.h"
@@ -241,8 +242,7 @@ TEST_F(ProductWindowTest, QuotaWindowAddsCopiesAndPastes) {
         const struct { int id; const char* consume; } rows[] = {{cu, "120"}, {pvc, "80"}, {steel, "40"}};
         for (const auto& r : rows) {
             dlg->SpeedButton2->click();
-            dlg->advgrid->setCurrentCell(1, rowOf(dlg->advgrid, r.id));
-            emit dlg->advgrid->doubleClicked(dlg->advgrid->currentIndex());
+            DoubleClickRow(dlg->advgrid, rowOf(dlg->advgrid, r.id));
             dlg->edConsume->setText(r.consume);
             dlg->SpeedButton1->click();
             EXPECT_EQ(dlg->windowTitle(), "消耗定额构成【YJV 3*2.5】 - 编辑");
@@ -258,6 +258,17 @@ TEST_F(ProductWindowTest, QuotaWindowAddsCopiesAndPastes) {
               "铜,PVC,钢带");
     EXPECT_EQ(text("select count(*) from cqconsume where FModelID=?", {p1}), "3");
     EXPECT_EQ(CalcStructureCost("YJV", "3*2.5"), "8.20"); // (120*60 + 80*10 + 40*5) / 1000
+
+    // A double click on a quota line opens that line: the first and the last.
+    QStringList opened;
+    SetDialogRunner([&](QDialog* d) {
+        d->show();
+        opened << static_cast<TfrmAddBOM*>(d)->edname->text();
+        return int(QDialog::Rejected);
+    });
+    DoubleClickRow(w.advgridbom, 1);
+    DoubleClickRow(w.advgridbom, 3);
+    EXPECT_EQ(opened, QStringList({"铜", "钢带"}));
 
     // Copy to another product.
     w.sbcopy->click();
@@ -287,8 +298,7 @@ TEST_F(ProductWindowTest, SelectionPostsPicksToItsDocumentOnly) {
     ProductBrowser* b = w->browser;
     EXPECT_EQ(b->ptitle->text(), "   电缆产品规格列表 (操作方法:双击电缆产品)");
     selectNode(b->tvproduct, "交联电缆");
-    b->advgrid->setCurrentCell(1, rowOf(b->advgrid, p2));
-    for (int i = 0; i < 3; ++i) emit b->advgrid->doubleClicked(b->advgrid->currentIndex());
+    for (int i = 0; i < 3; ++i) DoubleClickRow(b->advgrid, rowOf(b->advgrid, p2));
     EXPECT_TRUE(target->picked.isEmpty()); // queued, not sent
     pump();
     EXPECT_EQ(target->picked, QList<int>({p2, p2, p2}));
@@ -304,12 +314,11 @@ TEST_F(ProductWindowTest, SelectionPostsPicksToItsDocumentOnly) {
 
     // An empty row sends nothing; a closed document receives nothing.
     selectNode(b->tvproduct, "控制电缆");
-    emit b->advgrid->doubleClicked(b->advgrid->grid()->index(0, 0));
+    DoubleClickRow(b->advgrid, 1);
     pump();
     EXPECT_EQ(target->picked.size(), 4);
     selectNode(b->tvproduct, "交联电缆");
-    b->advgrid->setCurrentCell(1, 1);
-    emit b->advgrid->doubleClicked(b->advgrid->currentIndex());
+    DoubleClickRow(b->advgrid, 1);
     delete target;
     pump(); // the pick for the closed document is dropped
     w->close();

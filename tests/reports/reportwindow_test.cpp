@@ -4,12 +4,20 @@
 #include "reports/ui/frmsalereport.h"
 #include "reports/ui/frmsalereportshoukuandetail.h"
 #include "reportstest.h"
+#include "documents/ui/opendocument.h"
+#include "sales/quotekind.h"
+#include "sales/salebillkind.h"
+#include "sales/ui/frmsalebill.h"
+#include "sales/ui/frmsalequote.h"
+#include "sales/ui/frmsaleshoukuan.h"
+#include "support/gridclicks.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -24,10 +32,31 @@ protected:
         sale({.date = "2025-03-02", .customer = "乙公司", .qty = 2, .price = 10});
     }
     void TearDown() override {
+        SetDocumentHost(nullptr);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmSaleReportShoukuanDetail*>(w)) delete w;
+        for (const QPointer<QWidget>& w : hosted) delete w.data();
         ReportsTest::TearDown();
     }
+    // Documents opened from a list land here, with the window they were opened from.
+    void hostDocuments() {
+        RegisterDocumentWindow(SaleBillKind(), [](QWidget* p) { return new TfrmSaleBill(p); });
+        RegisterDocumentWindow(QuoteKind(), [](QWidget* p) { return new TfrmSaleQuote(p); });
+        SetDocumentHost([this](QWidget* win, QWidget* caller) {
+            hosted << win;
+            callers << caller;
+            win->show();
+        });
+    }
+    // The internal numbers of the documents opened so far.
+    QStringList openedIds() const {
+        QStringList ids;
+        for (const QPointer<QWidget>& w : hosted)
+            if (auto* d = qobject_cast<DocumentWindow*>(w.data())) ids << d->interId();
+        return ids;
+    }
+    QList<QPointer<QWidget>> hosted;
+    QList<QWidget*> callers;
     QList<TfrmSaleReportShoukuanDetail*> statements() {
         QList<TfrmSaleReportShoukuanDetail*> out;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -74,7 +103,8 @@ TEST_F(ReportWindowTest, ReceivablesOpenTheStatementOfTheRowForThePeriod) {
     ASSERT_EQ(statements().size(), 1);
     TfrmSaleReportShoukuanDetail* s = statements().first();
     EXPECT_EQ(s->windowTitle(), "应收款收款明细表(按客户)");
-    EXPECT_TRUE(s->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Not above everything: documents opened from it must come in front of it.
+    EXPECT_FALSE(s->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(s->edcs->currentText(), "甲公司");
     EXPECT_EQ(s->dtpfrom->date(), QDate(2000, 1, 1));
     const GridModel& sg = *s->advgrid->grid();
@@ -114,7 +144,7 @@ TEST_F(ReportWindowTest, AgeingRefusesBadBandsAndRemembersGoodOnes) {
     EXPECT_EQ(text("select fparameter from pisysparameter where fname='账龄分段'"), "15,45");
     EXPECT_EQ(paras().AgeingBands, "15,45");
     // A double click opens the customer's account up to the day.
-    w.openRow(1);
+    DoubleClickRow(w.advgrid8, 1);
     ASSERT_EQ(statements().size(), 1);
     EXPECT_EQ(statements().first()->dtpend->date(), QDate(2025, 3, 20));
     // The customer box narrows the page as it does the others.
@@ -141,4 +171,77 @@ TEST_F(ReportWindowTest, StatementWindowAsksForItsKeyAndReordersByDate) {
     EXPECT_EQ(g.cell(StatementBalanceCol, g.footerRow()), "60.00");
     EXPECT_FALSE(s->cbbydate->text().isEmpty());
     delete s;
+}
+
+// Every page that opens documents opens the one on the row double-clicked: the first row and the
+// last; a subtotal row or the statement's opening row opens nothing.
+TEST_F(ReportWindowTest, DoubleClickOpensTheRowClickedOnEveryPage) {
+    quote({{.date = "2025-03-03", .contract = "HT9"}});
+    quote({{.date = "2025-03-04", .customer = "乙公司", .contract = "HT8"}});
+    receipt({.date = "2025-03-06", .customer = "乙公司", .amount = 5});
+    hostDocuments();
+    TfrmSaleReport w;
+    w.resize(1000, 600);
+    w.show();
+    w.dtpfrom->setDate({2025, 3, 1});
+    w.dtpend->setDate({2025, 3, 31});
+
+    // Sale bills 1 and 2, quotes 3 and 4 (the numbers run over both tables); each document is
+    // followed by its subtotal row.
+    ASSERT_TRUE(w.sbsearchClick());
+    const GridModel& sales = *w.advgrid1->grid();
+    ASSERT_EQ(sales.lastDataRow(), 4);
+    DoubleClickRow(w.advgrid1, 1);
+    DoubleClickRow(w.advgrid1, 3);
+    DoubleClickRow(w.advgrid1, 4);
+    EXPECT_EQ(openedIds(), QStringList({"1", "2"}));
+
+    w.pc->setCurrentIndex(QuoteRecords);
+    ASSERT_TRUE(w.sbsearchClick());
+    ASSERT_EQ(w.advgrid3->grid()->lastDataRow(), 4);
+    DoubleClickRow(w.advgrid3, 1);
+    DoubleClickRow(w.advgrid3, 3);
+    EXPECT_EQ(openedIds(), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(qobject_cast<TfrmSaleQuote*>(hosted.last().data())->edcs->currentText(), "乙公司");
+    for (QWidget* caller : callers) EXPECT_EQ(caller, &w);
+
+    w.pc->setCurrentIndex(ReceiptRecords);
+    ASSERT_TRUE(w.sbsearchClick());
+    const GridModel& receipts = *w.advgrid5->grid();
+    ASSERT_EQ(receipts.lastDataRow(), 2);
+    DoubleClickRow(w.advgrid5, 1);
+    DoubleClickRow(w.advgrid5, 2);
+    QStringList receiptNos;
+    for (auto* r : w.findChildren<TfrmSaleShoukuan*>()) receiptNos << r->edBillNo->text();
+    receiptNos.sort();
+    EXPECT_EQ(receiptNos, QStringList({"SK1", "SK2"}));
+
+    w.pc->setCurrentIndex(Ageing);
+    w.dtpasof->setDate({2025, 3, 31});
+    ASSERT_TRUE(w.sbsearchClick());
+    const GridModel& ageing = *w.advgrid8->grid();
+    ASSERT_EQ(ageing.lastDataRow(), 2);
+    DoubleClickRow(w.advgrid8, 1);
+    DoubleClickRow(w.advgrid8, 2);
+    QStringList customers;
+    for (auto* s : statements()) customers << s->edcs->currentText();
+    customers.sort();
+    EXPECT_EQ(customers, QStringList({"乙公司", "甲公司"}));
+}
+
+TEST_F(ReportWindowTest, StatementRowsOpenTheirSaleBillOrReceipt) {
+    hostDocuments();
+    TfrmSaleReportShoukuanDetail* s = ShowStatement(nullptr, StatementKey::Customer, "甲公司", {2025, 3, 1}, {2025, 3, 31});
+    const GridModel& g = *s->advgrid->grid();
+    ASSERT_EQ(g.lastDataRow(), 3) << "the opening row, the sale bill, the receipt";
+    DoubleClickRow(s->advgrid, 1);
+    EXPECT_EQ(hosted.size(), 1) << "the opening row is no document: only the statement itself";
+    DoubleClickRow(s->advgrid, 2);
+    EXPECT_EQ(openedIds(), QStringList({"1"}));
+    EXPECT_EQ(callers.last(), s);
+    DoubleClickRow(s->advgrid, 3);
+    auto* receipt = s->findChild<TfrmSaleShoukuan*>();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->edBillNo->text(), "SK1");
+    EXPECT_TRUE(receipt->isVisible());
 }

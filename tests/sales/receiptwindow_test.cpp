@@ -7,6 +7,7 @@
 #include "sales/ui/frmsaleshoukuan.h"
 #include "sales/ui/frmsaleshoukuan2.h"
 #include "receipttest.h"
+#include "support/gridclicks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,13 +108,16 @@ TEST_F(ReceiptWindowTest, ReceiptWindowFollowsTheFields) {
     EXPECT_EQ(w.edamount->text(), "");
     EXPECT_EQ(w.edoutstockno->currentText(), "XS0002");
 
-    // Re-open the first receipt from the list, after the question, and change its amount.
-    messages.answers = {false, true};
-    const QModelIndex first = list->index(GridModel::viewRow(1), GridModel::viewColumn(2));
-    emit w.advgrid->doubleClicked(first);
+    // Re-open a receipt from the list, after the question: the row double-clicked, the last one as
+    // the first; then change the first one's amount.
+    messages.answers = {false, true, true};
+    DoubleClickRow(w.advgrid, 1);
     EXPECT_EQ(w.edBillNo->text(), "SK0002") << "No keeps the receipt on screen";
-    emit w.advgrid->doubleClicked(first);
+    DoubleClickRow(w.advgrid, 2);
     EXPECT_EQ(messages.lastText(), QStringLiteral("确实要对此回款单进行编辑吗？"));
+    EXPECT_EQ(w.edBillNo->text(), "SK0001");
+    EXPECT_EQ(w.edamount->text(), "250.5");
+    DoubleClickRow(w.advgrid, 1);
     EXPECT_EQ(w.edBillNo->text(), "SKT2");
     EXPECT_EQ(w.edamount->text(), "49.5");
     EXPECT_EQ(w.pResult->text(), QStringLiteral(" 销售回款单 - 编辑"));
@@ -135,8 +139,16 @@ TEST_F(ReceiptWindowTest, ReceivablesWindowCollects) {
     EXPECT_EQ(w.pcs->text(), "380.00");
     EXPECT_EQ(w.advgrid_salebill->columnButton(8), QStringLiteral("详情"));
 
-    // A double click on a bill: only that customer's unpaid bills.
-    emit w.advgrid_salebill->doubleClicked(bills->index(GridModel::viewRow(3), 0));
+    // A double click on a bill: only that customer's unpaid bills; the first row and the last.
+    ASSERT_EQ(bills->cell(BillCustomerCol, 1), QStringLiteral("甲"));
+    ASSERT_EQ(bills->cell(BillCustomerCol, 4), QStringLiteral("乙"));
+    DoubleClickRow(w.advgrid_salebill, 1);
+    EXPECT_EQ(w.edcs->currentText(), QStringLiteral("甲"));
+    EXPECT_EQ(bills->lastDataRow(), 3);
+    w.edcs->setEditText("");
+    w.sbsearch->click();
+    ASSERT_EQ(bills->lastDataRow(), 4);
+    DoubleClickRow(w.advgrid_salebill, 4);
     EXPECT_EQ(w.edcs->currentText(), QStringLiteral("乙"));
     w.edcs->setEditText(QStringLiteral("甲"));
     leave(w.edcs, w.edamount);

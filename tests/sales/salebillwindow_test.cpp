@@ -17,6 +17,7 @@
 #include "sales/ui/frmsalebill.h"
 #include "sales/ui/frmsalebillmanagement.h"
 #include "sales/ui/frmsaleshoukuan.h"
+#include "support/gridclicks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -277,37 +278,53 @@ TEST_F(SaleBillWindowTest, TheListOpensDocumentsOnADoubleClick) {
     b->setHeader("fcs", "华东电力");
     fill(*b, {{"YJV", "3*95", "2", "3"}});
     ASSERT_TRUE(b->save().saved);
-    data().exec("insert into cqsaleshoukuan(finterid,fdate,fbillno,fcs,famount) values(1,?,'SK1','华东电力',5)",
-                {QDate::currentDate().toString("yyyy-MM-dd")});
+    auto last = model(SaleBillKind());
+    last->setHeader("fcs", "华南电缆");
+    fill(*last, {{"VV", "1", "1", "1"}});
+    ASSERT_TRUE(last->save().saved);
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    data().exec("insert into cqsaleshoukuan(finterid,fdate,fbillno,fcs,famount) values(1,?,'SK1','华东电力',5)", {today});
+    data().exec("insert into cqsaleshoukuan(finterid,fdate,fbillno,fcs,famount) values(2,?,'SK2','华南电缆',6)", {today});
     RegisterDocumentWindow(SaleBillKind(), [](QWidget* p) { return new TfrmSaleBill(p); });
     QList<QPointer<QWidget>> hosted;
-    SetDocumentHost([&](QWidget* win) {
+    QList<QWidget*> callers;
+    SetDocumentHost([&](QWidget* win, QWidget* caller) {
         hosted << win;
+        callers << caller;
         win->show();
     });
     list = new Tfrmsalebillmanagement;
     list->show();
     pump();
-    list->openRow(1);
-    list->openRow(1);
+    // Each double click opens a window of its own, on the row clicked: the first row twice, the last.
+    ASSERT_EQ(list->advgrid->grid()->lastDataRow(), 2);
+    DoubleClickRow(list->advgrid, 1);
+    DoubleClickRow(list->advgrid, 1);
+    DoubleClickRow(list->advgrid, 2);
     pump();
-    ASSERT_EQ(hosted.size(), 2);
+    ASSERT_EQ(hosted.size(), 3);
+    EXPECT_EQ(callers, QList<QWidget*>({list, list, list})) << "opened over the list";
     auto* opened = qobject_cast<TfrmSaleBill*>(hosted.first().data());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->interId(), b->interId());
     EXPECT_EQ(opened->windowTitle(), " 销售(送货)单 - 编辑");
     EXPECT_EQ(opened->edcs->currentText(), "华东电力");
-    // Receipts are listed by their settings; a double click opens one in the receipt window, beside
+    auto* lastOpened = qobject_cast<TfrmSaleBill*>(hosted.last().data());
+    ASSERT_TRUE(lastOpened);
+    EXPECT_EQ(lastOpened->interId(), last->interId());
+    EXPECT_EQ(lastOpened->edcs->currentText(), "华南电缆");
+    // Receipts are listed by their settings; a double click opens one in the receipt window, over
     // the list.
     list->rbshoukuan->setChecked(true);
-    EXPECT_EQ(list->advgrid->grid()->cell(3, 1), "SK1");
-    list->openRow(1);
+    ASSERT_EQ(list->advgrid->grid()->lastDataRow(), 2);
+    EXPECT_EQ(list->advgrid->grid()->cell(3, 2), "SK2");
+    DoubleClickRow(list->advgrid, 2);
     pump();
-    EXPECT_EQ(hosted.size(), 2);
+    EXPECT_EQ(hosted.size(), 3);
     auto* receipt = list->findChild<TfrmSaleShoukuan*>();
     ASSERT_TRUE(receipt);
     EXPECT_TRUE(receipt->isVisible());
-    EXPECT_EQ(receipt->edBillNo->text(), "SK1");
+    EXPECT_EQ(receipt->edBillNo->text(), "SK2");
     EXPECT_EQ(receipt->pResult->text(), QStringLiteral(" 销售回款单 - 编辑"));
     for (const QPointer<QWidget>& h : hosted) delete h.data();
 }

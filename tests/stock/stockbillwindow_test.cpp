@@ -16,6 +16,7 @@
 #include "stock/stockbilllist.h"
 #include "stock/ui/frmstockbill.h"
 #include "stock/ui/frmstockbillmanagement.h"
+#include "support/gridclicks.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -286,9 +287,14 @@ TEST_F(StockBillWindowTest, ListSearchesOpensAndDeletesWithTheRecount) {
     w.dtpfrom->setDate(QDate::currentDate());
 
     QList<QWidget*> opened;
-    SetDocumentHost([&](QWidget* win) { opened << win; });
-    w.openRow(1);
+    QWidget* from = nullptr;
+    SetDocumentHost([&](QWidget* win, QWidget* caller) {
+        opened << win;
+        from = caller;
+    });
+    DoubleClickRow(w.advgrid, 1); // the first row is the last: the one bill of the period
     ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(from, &w);
     auto* bill = qobject_cast<TfrmOutStockBill*>(opened.first());
     ASSERT_TRUE(bill);
     bill->show();

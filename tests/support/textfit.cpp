@@ -1,5 +1,7 @@
 #include "textfit.h"
 
+#include "common/ui/gridview.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabBar>
@@ -210,6 +213,25 @@ QStringList CutTexts(QWidget* window) {
                        .arg(w->height())
                        .arg(parent->width())
                        .arg(parent->height());
+    }
+    return out;
+}
+
+QStringList ColumnsOutOfSight(const GridView* view, const QStringList& titles) {
+    QStringList out;
+    const GridModel* g = view->grid();
+    // As the window opens: scrolled to its first column.
+    if (view->horizontalScrollBar()->value() != 0) out << QStringLiteral("scrolled sideways");
+    for (const QString& title : titles) {
+        int col = 1;
+        while (col < g->colCount() && g->cell(col, 0) != title) ++col;
+        if (col >= g->colCount() || view->isColumnHidden(col - 1)) {
+            out << title + QStringLiteral(" 未找到");
+            continue;
+        }
+        const int right = view->columnViewportPosition(col - 1) + view->columnWidth(col - 1);
+        if (right > view->viewport()->width())
+            out << QStringLiteral("%1 needs %2 px more").arg(title).arg(right - view->viewport()->width());
     }
     return out;
 }

@@ -358,7 +358,7 @@ void TfrmMain::wireWindows() {
     RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });
     RegisterDocumentWindow(InStockBillKind(), [](QWidget* parent) { return new TfrmInStockBill(parent); });
     RegisterDocumentWindow(OutStockBillKind(), [](QWidget* parent) { return new TfrmOutStockBill(parent); });
-    SetDocumentHost([this](QWidget* window) { addChild(window); });
+    SetDocumentHost([this](QWidget* window, QWidget* caller) { addChild(window, caller); });
 }
 
 void TfrmMain::showMaterialWindow() {
@@ -455,7 +455,7 @@ void TfrmMain::bringToFront() {
     activateWindow();
 }
 
-void TfrmMain::addChild(QWidget* window) {
+void TfrmMain::addChild(QWidget* window, QWidget* caller) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -473,13 +473,22 @@ void TfrmMain::addChild(QWidget* window) {
     QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() + QSize(8, 30) : area * 0.9;
     size = size.boundedTo(area).expandedTo(QSize(400, 300));
     sub->resize(size);
+    // Over the child window it was opened from (the clerk looks where the click was), else in the
+    // middle of the frame; never hanging off its edge.
+    QMdiSubWindow* from = nullptr;
+    for (QWidget* w = caller; w && !from; w = w->parentWidget())
+        if (auto* s = qobject_cast<QMdiSubWindow*>(w); s && s != sub && s->mdiArea() == mdiArea) from = s;
+    const QRect bounds(QPoint(0, 0), area);
+    sub->move(CentredOver(from && from->isVisible() ? from->geometry() : bounds, sub->size(), bounds));
     sub->show();
     window->show();
-    // The frame cascades new windows; a large one would hang off its edge.
-    const QPoint fit(std::clamp(sub->x(), 0, std::max(0, area.width() - sub->width())),
-                     std::clamp(sub->y(), 0, std::max(0, area.height() - sub->height())));
-    sub->move(fit);
     mdiArea->setActiveSubWindow(sub);
+    // Asked for from a window of its own (a dialog, a floating list), the frame comes in front of
+    // it, or the new window would open unseen behind it.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TfrmMain::bringForward(QWidget* window) {

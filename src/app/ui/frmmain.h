@@ -106,7 +106,7 @@ private:
     void wireWindows();
     void formShow();
     void layoutToolBar();
-    void addChild(QWidget* window);
+    void addChild(QWidget* window, QWidget* caller = nullptr);
     void bringForward(QWidget* window);
     bool handleEnter(QWidget* focus);
     void startCalculator();

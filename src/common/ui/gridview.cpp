@@ -3,20 +3,25 @@
 #include "common/numberformat.h"
 #include "common/ui/titleheader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QToolTip>
 
 // Picks the editor of a column when editing starts and runs the window's validation hook when it ends.
 class GridDelegate : public QStyledItemDelegate {
@@ -108,6 +113,33 @@ public:
         return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     }
 
+    // A cell cut short ("…") shows its whole text as a tooltip, above the cell's hint if it has
+    // one: a customer name, a contract number or an amount read only in part is read wrongly.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid() || m_view->m_buttons.contains(index.column() + 1))
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || fits(option, index)) return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString hint = index.data(Qt::ToolTipRole).toString();
+        QToolTip::showText(event->globalPos(), hint.isEmpty() ? text : text + QLatin1Char('\n') + hint, view->viewport(),
+                           option.rect);
+        return true;
+    }
+
+    // Whether the cell's text shows whole in the room the style gives it.
+    bool fits(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+        for (const QString& line : opt.text.split(QLatin1Char('\n')))
+            if (opt.fontMetrics.horizontalAdvance(line) > room.width()) return false;
+        return true;
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto button = m_view->m_buttons.constFind(index.column() + 1);
         if (button != m_view->m_buttons.constEnd()) {
@@ -185,6 +217,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     m_footerBar->hide();
     m_own = new GridModel(this);
     setGrid(m_own);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { m_doubleClicked = i; });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { Q_EMIT cellClicked(i.column() + 1, i.row() + 1); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footerBar, qOverload<>(&QWidget::update));
@@ -248,6 +281,15 @@ void GridView::applyLayout() {
         if (s.x() >= 1 && s.y() >= 1) setSpan(s.y() - 1, s.x() - 1, s.height(), s.width());
     m_hiddenFooterRow = -1; // a reset shows every row again
     syncFooter();
+}
+
+int GridView::fullWidth() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden())
+        width += std::max(verticalHeader()->width(), verticalHeader()->sizeHint().width());
+    for (int c = 0; m_model && c < m_model->colCount() - 1; ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    return width;
 }
 
 void GridView::syncFooter() {
@@ -409,7 +451,30 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         if (columnEditor(col) == Editor::None) return false;
         if (canEditCell && !canEditCell(col, row)) return false;
     }
-    return QTableView::edit(index, trigger, event);
+    const bool started = QTableView::edit(index, trigger, event);
+    if (trigger == QAbstractItemView::DoubleClicked) m_editStarted = started;
+    return started;
+}
+
+bool GridView::editsInPlace(int col, int row) const {
+    if (!m_model || !m_model->isCellEditable(col, row) || columnEditor(col) == Editor::None) return false;
+    return !canEditCell || canEditCell(col, row);
+}
+
+void GridView::activateRow(int row) {
+    if (m_model && row >= 1 && row <= m_model->lastDataRow()) Q_EMIT rowActivated(row);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_doubleClicked = QPersistentModelIndex();
+    m_editStarted = false;
+    QTableView::mouseDoubleClickEvent(event);
+    // Only what the view took for a double click on a cell (not a press on another cell), and
+    // not one that opened the cell's editor or pressed its button: that has done its work.
+    const QPersistentModelIndex index = m_doubleClicked;
+    m_doubleClicked = QPersistentModelIndex();
+    if (event->button() != Qt::LeftButton || !index.isValid() || m_editStarted) return;
+    activateRow(index.row() + 1);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
@@ -428,6 +493,18 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Find)) {
         Q_EMIT searchRequested();
         return;
+    }
+    // Enter opens the current row where a window opens rows and the cell is not one edited in
+    // place; elsewhere Enter keeps its meaning (the window's or the dialog's next field).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !isEditing() &&
+        isSignalConnected(QMetaMethod::fromSignal(&GridView::rowActivated))) {
+        const int col = currentCol(), row = currentRow();
+        if (row >= 1 && m_model && row <= m_model->lastDataRow() && !editsInPlace(col, row)) {
+            event->accept();
+            activateRow(row);
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

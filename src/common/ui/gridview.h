@@ -77,6 +77,9 @@ public:
 
     // Widths and merges from the model (a width of 0 hides the column).
     void applyLayout();
+    // The width the view needs to show every column whole without scrolling sideways (row
+    // numbers, frame and a vertical scroll bar included): what a window sizes itself by.
+    int fullWidth() const;
     using QTableView::edit;
     // The footer row stays in sight under the rows, whatever the scroll position.
     QWidget* footerBar() const { return m_footerBar; }
@@ -92,10 +95,16 @@ Q_SIGNALS:
     void cellClicked(int col, int row);
     void buttonClicked(int col, int row);
     void searchRequested();
+    // A data row chosen to be opened (a document, a record's dialog, a customer's account), in the
+    // grid's coordinates (the first data row is 1): a double click on one of its cells that does not
+    // start an edit in place, or Enter on a cell that is not edited in place. Windows take the row
+    // from here and never from a view index, whose rows start at the first data row as 0.
+    void rowActivated(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -105,6 +114,9 @@ private:
     friend class GridFooterBar;
     void syncFooter();
     void fitFooter();
+    // Whether an edit of the cell would open an editor in it.
+    bool editsInPlace(int col, int row) const;
+    void activateRow(int row);
     QWidget* m_footerBar = nullptr;
     QPointer<QWidget> m_editor;
     int m_hiddenFooterRow = -1;
@@ -113,6 +125,8 @@ private:
     GridModel* m_own = nullptr;
     QHash<int, Editor> m_editors;
     bool m_sortOnClick = false;
+    bool m_editStarted = false;
+    QPersistentModelIndex m_doubleClicked;
     int m_sortCol = -1;
     bool m_sortAsc = true;
     QString m_highlight;

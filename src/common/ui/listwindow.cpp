@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QScreen>
 
 void ShowList(GridView* view, const ListSpec& spec) {
     GridModel* grid = view->grid();
@@ -30,4 +31,20 @@ QDateEdit* MakeReportDate(QWidget* parent, const char* name) {
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setDate(QDate::currentDate());
     return d;
+}
+
+void WidenToShowColumns(QWidget* window, const GridView* grid) {
+    // What the window spends beside the grid (margins, neighbours) stays as it is.
+    int need = window->width() - grid->width() + grid->fullWidth();
+    if (const QScreen* screen = window->screen()) need = std::min(need, screen->availableGeometry().width());
+    if (need <= window->width()) return;
+    const int grow = need - window->width();
+    const QRect frame = window->frameGeometry();
+    window->resize(need, window->height());
+    int left = frame.x() - grow / 2;
+    if (const QScreen* screen = window->screen()) {
+        const QRect avail = screen->availableGeometry();
+        left = std::max(avail.left(), std::min(left, avail.x() + avail.width() - need));
+    }
+    window->move(left, frame.y());
 }

@@ -15,3 +15,7 @@ void ShowList(GridView* view, const ListSpec& spec);
 // with a calendar showing yyyy-mm-dd, set to today.
 GridView* MakeReportGrid(QWidget* parent, const char* name);
 QDateEdit* MakeReportDate(QWidget* parent, const char* name);
+
+// A window of its own (a dialog) opens as wide as its grid needs to show every column, as far
+// as its screen allows, and stays centred where it stood. Never narrows it.
+void WidenToShowColumns(QWidget* window, const GridView* grid);

@@ -61,8 +61,7 @@ DocumentListWindow::DocumentListWindow(const char* objectName, const QString& ca
     connect(sbsearch, &QToolButton::clicked, this, Guarded([this] { sbsearchClick(); }));
     connect(sbdelete, &QToolButton::clicked, this, Guarded([this] { sbdeleteClick(); }));
     connect(sbexcel, &QToolButton::clicked, this, [this] { ExportGridWithButton(advgrid, sbexcel, QStringLiteral("单据列表")); });
-    connect(advgrid, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { RunGuarded([&] { openRow(index.row() + 1); }); });
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { openRow(row); }); });
 }
 
 QRadioButton* DocumentListWindow::addKind(const char* name, const QString& caption, bool chosen) {

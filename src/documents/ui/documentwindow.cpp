@@ -192,14 +192,17 @@ DocumentWindow::DocumentWindow(const DocumentKind& kind, QWidget* parent)
     lay->addLayout(top);
     lay->addWidget(headerFrame);
     lay->addLayout(fbar);
-    lay->addWidget(advgrid, 1);
-    lay->addLayout(m_footerBar);
-    lay->addWidget(pbuttom);
-
+    auto* body = new QHBoxLayout;
+    body->setSpacing(4);
+    body->addWidget(advgrid, 1);
     if (!kind.priceHistorySql.isEmpty()) {
         pjinqijiage = new PriceHistoryPanel(this);
         pjinqijiage->hide();
+        body->addWidget(pjinqijiage, 0, Qt::AlignTop);
     }
+    lay->addLayout(body, 1);
+    lay->addLayout(m_footerBar);
+    lay->addWidget(pbuttom);
     resize(980, 600);
 
     connect(spnewbill, &QToolButton::clicked, this, Guarded([this] { newBill(); }));
@@ -299,11 +302,7 @@ void DocumentWindow::FormShow() {
     } else {
         m_model.newDocument();
     }
-    if (pjinqijiage) {
-        pjinqijiage->move(width() - pjinqijiage->width() - 12, height() - pjinqijiage->height() - 60);
-        pjinqijiage->show();
-        pjinqijiage->raise();
-    }
+    if (pjinqijiage) pjinqijiage->show();
     refreshTitle();
     refreshTotals();
     advgrid->setCurrentCell(m_model.kind().enterColumns.isEmpty() ? 1 : m_model.col(m_model.kind().enterColumns.first()), 1);

@@ -34,7 +34,9 @@ TfrmImportLines::TfrmImportLines(const ImportSource& source, QWidget* parent) : 
     setObjectName(source.id == QLatin1String("quote") ? QStringLiteral("frmImportQuote") : QStringLiteral("frmImportSale"));
     setWindowTitle(source.caption);
     setMinimumWidth(920);
-    resize(920, 520);
+    // Room for every column at the smallest screen (1024 wide); WidenToShowColumns below makes
+    // up for a wider face or longer row numbers.
+    resize(1000, 520);
 
     pTitle = TitlePanel(this, QStringLiteral("pTitle"), source.panelTitle);
     edcs = DocumentCombo(this, "edcs");
@@ -84,6 +86,8 @@ void TfrmImportLines::showEvent(QShowEvent* event) {
     m_shown = true;
     edcs->refill();
     pm->apply(QuickRange::Month);
+    // 未出数量 is the last column and the one the clerk decides by.
+    WidenToShowColumns(this, advgrid);
 }
 
 void TfrmImportLines::sprefreshClick() {

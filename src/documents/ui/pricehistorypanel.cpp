@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,8 +32,6 @@ PriceHistoryPanel::PriceHistoryPanel(QWidget* parent) : QFrame(parent) {
     closeButton->setToolTip(QStringLiteral("关闭"));
     barLay->addWidget(m_title, 1);
     barLay->addWidget(closeButton);
-    bar->installEventFilter(this);
-    m_title->installEventFilter(this);
     lay->addWidget(bar);
 
     gridprice = new GridView(this);
@@ -54,9 +51,15 @@ PriceHistoryPanel::PriceHistoryPanel(QWidget* parent) : QFrame(parent) {
     g->setHint(1, 6, QStringLiteral("(即时价格-最近价格)/最近价格"));
     gridprice->applyLayout();
     gridprice->horizontalHeader()->setStretchLastSection(true);
+    gridprice->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gridprice->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lay->addWidget(gridprice);
     connect(closeButton, &QToolButton::clicked, this, &QWidget::hide);
-    resize(200, 200);
+    // Tall enough for its title and seven rows, as wide as its two columns need.
+    const int rowHeight = gridprice->verticalHeader()->defaultSectionSize();
+    gridprice->setFixedHeight(gridprice->horizontalHeader()->sizeHint().height() + 6 * rowHeight + 4);
+    setFixedWidth(gridprice->verticalHeader()->sizeHint().width() + 86 + 70 + 8);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
 }
 
 void PriceHistoryPanel::showHistory(const QList<QPair<QString, QString>>& rows, const QString& ratio) {
@@ -69,33 +72,4 @@ void PriceHistoryPanel::showHistory(const QList<QPair<QString, QString>>& rows, 
         g->setCell(2, i + 1, rows.at(i).second);
     }
     g->setCell(1, 6, ratio);
-}
-
-bool PriceHistoryPanel::eventFilter(QObject* watched, QEvent* event) {
-    // Dragging the title bar moves the panel inside its window.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
-            m_dragging = true;
-            m_grab = me->globalPosition().toPoint() - pos();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseMove:
-        if (m_dragging) {
-            QPoint p = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_grab;
-            if (parentWidget()) {
-                p.setX(qBound(0, p.x(), qMax(0, parentWidget()->width() - width())));
-                p.setY(qBound(0, p.y(), qMax(0, parentWidget()->height() - height())));
-            }
-            move(p);
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonRelease: m_dragging = false; break;
-    default: break;
-    }
-    return QFrame::eventFilter(watched, event);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QFrame>
-#include <QPoint>
 
 class GridView;
 class QLabel;
 class QToolButton;
 
-// "产品近5次销售价格": a small panel floating over a document window, moved by its title bar and
-// closed by its button, that shows the last five prices of a line's product and how the line's
-// price compares with the latest of them.
+// "产品近5次销售价格": a small panel beside a document's line grid, closed by its button, that
+// shows the last five prices of a line's product and how the line's price compares with the
+// latest of them. It stands beside the grid rather than over it: floating over the grid it hid
+// the last columns and the scroll bar a clerk needs while typing a price.
 class PriceHistoryPanel : public QFrame {
     Q_OBJECT
 public:
@@ -19,11 +19,6 @@ public:
     GridView* gridprice;
     QToolButton* closeButton;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QLabel* m_title;
-    QPoint m_grab;
-    bool m_dragging = false;
 };

@@ -99,10 +99,8 @@ TfrmMaterial::TfrmMaterial(QWidget* parent) : QWidget(parent, Qt::Tool |
     connect(sbdeleteclass, &QToolButton::clicked, this, Guarded([this] { sbdeleteclassClick(); }));
     connect(sbAddMaterial, &QToolButton::clicked, this, Guarded([this] { sbAddMaterialClick(); }));
     connect(sbdeleteMaterial, &QToolButton::clicked, this, Guarded([this] { sbdeleteMaterialClick(); }));
-    connect(advgrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        // The price column edits in place; elsewhere a double click opens the material.
-        if (i.column() + 1 != kPriceCol) RunGuarded([this] { advgridDblClick(); });
-    });
+    // The price column edits in place; elsewhere a double click opens the material.
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { advgridDblClick(row); }); });
     connect(sbexcel, &QToolButton::clicked, this, [this] { ExportGridWithButton(advgrid, sbexcel, QStringLiteral("原材料")); });
 }
 
@@ -211,8 +209,7 @@ void TfrmMaterial::sbAddMaterialClick() {
     if (dlg.saved()) refreshGrid();
 }
 
-void TfrmMaterial::advgridDblClick() {
-    const int row = advgrid->recordRow();
+void TfrmMaterial::advgridDblClick(int row) {
     const QString id = TrimInput(advgrid->grid()->cell(kIdCol, row));
     if (row < 1 || id.isEmpty()) return;
     TfrmAddMaterial dlg(this);

@@ -50,7 +50,7 @@ private:
     void sbeditclassClick();
     void sbdeleteclassClick();
     void sbAddMaterialClick();
-    void advgridDblClick();
+    void advgridDblClick(int row);
     void sbdeleteMaterialClick();
     bool priceEdited(int row, QString& text);
     void layoutGrid();

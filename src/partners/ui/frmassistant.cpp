@@ -63,7 +63,7 @@ TfrmAssistant::TfrmAssistant(QWidget* parent) : QWidget(parent) {
     connect(tvlinker, &QTreeWidget::itemSelectionChanged, this, Guarded([this] { loadList(); }));
     connect(sbAddLinker, &QToolButton::clicked, this, Guarded([this] { sbAddLinkerClick(); }));
     connect(sbdeleteLinker, &QToolButton::clicked, this, Guarded([this] { sbdeleteLinkerClick(); }));
-    connect(advgrid, &QAbstractItemView::doubleClicked, this, Guarded([this] { advgridDblClick(); }));
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { advgridDblClick(row); }); });
     connect(sbexcel, &QToolButton::clicked, this, [this] { ExportGridWithButton(advgrid, sbexcel, QStringLiteral("辅助资料")); });
 }
 
@@ -109,8 +109,7 @@ void TfrmAssistant::sbAddLinkerClick() {
     loadList();
 }
 
-void TfrmAssistant::advgridDblClick() {
-    const int row = advgrid->recordRow();
+void TfrmAssistant::advgridDblClick(int row) {
     const QString id = TrimInput(advgrid->grid()->cell(1, row));
     if (nodeTable().isEmpty() || row < 1 || id.isEmpty()) return;
     TfrmAddAssistant dlg(this);

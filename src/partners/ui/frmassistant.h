@@ -29,7 +29,7 @@ protected:
 
 private:
     void sbAddLinkerClick();
-    void advgridDblClick();
+    void advgridDblClick(int row);
     void sbdeleteLinkerClick();
     QString nodeTable() const;
     QString nodeText() const;

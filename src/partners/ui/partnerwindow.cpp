@@ -102,7 +102,7 @@ PartnerWindow::PartnerWindow(const PartnerKind& kind, QWidget* parent) : QWidget
     connect(sbdelete, &QToolButton::clicked, this, Guarded([this] { sbdeleteClick(); }));
     connect(sbAdd, &QToolButton::clicked, this, Guarded([this] { sbAddClick(); }));
     connect(sbDeleteItem, &QToolButton::clicked, this, Guarded([this] { sbDeleteItemClick(); }));
-    connect(advgrid, &QAbstractItemView::doubleClicked, this, Guarded([this] { advgridDblClick(); }));
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { advgridDblClick(row); }); });
     connect(sbexcel, &QToolButton::clicked, this, [this] { ExportGridWithButton(advgrid, sbexcel, m_kind.sheetName); });
 }
 
@@ -185,8 +185,7 @@ void PartnerWindow::sbAddClick() {
     refresh();
 }
 
-void PartnerWindow::advgridDblClick() {
-    const int row = advgrid->recordRow();
+void PartnerWindow::advgridDblClick(int row) {
     const QString id = TrimInput(advgrid->grid()->cell(kIdCol, row));
     if (row < 1 || id.isEmpty()) return;
     // The record keeps its own class: a search lists every class, and saving under the class

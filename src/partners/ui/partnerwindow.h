@@ -51,7 +51,7 @@ private:
     void sbeditClick();
     void sbdeleteClick();
     void sbAddClick();
-    void advgridDblClick();
+    void advgridDblClick(int row);
     void sbDeleteItemClick();
     int selectedClassId() const;
 

@@ -69,7 +69,7 @@ TfrmBOM::TfrmBOM(QWidget* parent) : QWidget(parent) {
     connect(browser->advgrid, &GridView::currentCellChanged, this, Guarded([this] { advgridClickCell(); }));
     connect(browser, &ProductBrowser::productsListed, this, Guarded([this] { advgridClickCell(); }));
     connect(addgc, &QToolButton::clicked, this, Guarded([this] { addgcClick(); }));
-    connect(advgridbom, &QAbstractItemView::doubleClicked, this, Guarded([this] { advgridbomDblClick(); }));
+    connect(advgridbom, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { advgridbomDblClick(row); }); });
     connect(deletegc, &QToolButton::clicked, this, Guarded([this] { deletegcClick(); }));
     connect(sbcopy, &QToolButton::clicked, this, Guarded([this] { sbcopyClick(); }));
     connect(sbpaste, &QToolButton::clicked, this, Guarded([this] { sbpasteClick(); }));
@@ -112,9 +112,8 @@ void TfrmBOM::addgcClick() {
     RunDialog(&dlg);
 }
 
-void TfrmBOM::advgridbomDblClick() {
+void TfrmBOM::advgridbomDblClick(int row) {
     const QString id = browser->currentModelId();
-    const int row = advgridbom->recordRow();
     const QString entry = row >= 1 ? TrimInput(advgridbom->grid()->cell(kQuotaEntry, row)) : QString();
     if (id.isEmpty() || entry.isEmpty()) return;
     TfrmAddBOM dlg(this);
@@ -231,7 +230,7 @@ TfrmAddBOM::TfrmAddBOM(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWin
     setFixedSize(720, 520);
 
     connect(tvmaterial, &QTreeWidget::itemSelectionChanged, this, Guarded([this] { tvmaterialChange(); }));
-    connect(advgrid, &QAbstractItemView::doubleClicked, this, Guarded([this] { advgridDblClick(); }));
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { advgridDblClick(row); }); });
     connect(sbexcel, &QToolButton::clicked, this, [this] { ExportGridWithButton(advgrid, sbexcel, QStringLiteral("原材料")); });
     connect(SpeedButton1, &QPushButton::clicked, this, Guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
@@ -279,9 +278,8 @@ void TfrmAddBOM::tvmaterialChange() {
     advgrid->applyLayout();
 }
 
-void TfrmAddBOM::advgridDblClick() {
-    const int row = advgrid->recordRow();
-    if (row < 1) return;
+void TfrmAddBOM::advgridDblClick(int row) {
+    if (row < 1 || row > advgrid->grid()->lastDataRow()) return;
     const QString id = TrimInput(advgrid->grid()->cell(1, row));
     if (id.isEmpty()) return;
     m_materialId = id.toInt();

@@ -38,7 +38,7 @@ protected:
 private:
     void advgridClickCell();
     void addgcClick();
-    void advgridbomDblClick();
+    void advgridbomDblClick(int row);
     void deletegcClick();
     void sbcopyClick();
     void sbpasteClick();
@@ -74,7 +74,7 @@ protected:
 private:
     void FormShow();
     void tvmaterialChange();
-    void advgridDblClick();
+    void advgridDblClick(int row);
     void SpeedButton1Click();
     void SpeedButton2Click();
     void setCaption();

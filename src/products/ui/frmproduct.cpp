@@ -1,6 +1,7 @@
 #include "products/ui/frmproduct.h"
 
 #include "common/messages.h"
+#include "common/ui/gridview.h"
 #include "products/ui/productbrowser.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ TfrmProductSelect::TfrmProductSelect(QWidget* parent) : QWidget(parent, Qt::Wind
     setAttribute(Qt::WA_DeleteOnClose);
     browser = new ProductBrowser(QStringLiteral("  管理电缆产品库"), QStringLiteral("   电缆产品规格列表 "), false, this);
     browser->treeDoubleClickImports = true;
-    browser->gridDoubleClick = [this] { return m_selectionMode && (pick(), true); };
+    browser->gridDoubleClick = [this](int row) { return m_selectionMode && (pick(row), true); };
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addWidget(browser);
@@ -61,8 +62,8 @@ void TfrmProductSelect::showEvent(QShowEvent* event) {
     RunGuarded([this] { browser->FormShow(m_searchText); });
 }
 
-bool TfrmProductSelect::pick() {
-    const QString id = browser->currentModelId();
+bool TfrmProductSelect::pick(int row) {
+    const QString id = row >= 1 ? browser->modelIdAt(row) : browser->currentModelId();
     if (id.isEmpty()) return false;
     PostProductPicked(m_target, id.toInt());
     return true;
@@ -73,7 +74,9 @@ bool TfrmProductSelect::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* w = qobject_cast<QWidget*>(watched);
         // Only keys meant for this window; the key then still reaches the focused control.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && w && w->window() == this && w == QApplication::focusWidget())
+        // On the list itself Enter opens the current row, which picks it.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && w && w->window() == this && w == QApplication::focusWidget() &&
+            w != browser->advgrid)
             pick();
     }
     return QWidget::eventFilter(watched, event);

@@ -44,7 +44,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool pick();
+    // Posts the product of a grid row (the chosen row without one).
+    bool pick(int row = 0);
     QPointer<QObject> m_target;
     bool m_selectionMode = false;
     bool m_shown = false;

@@ -116,7 +116,7 @@ ProductBrowser::ProductBrowser(const QString& header, const QString& listTitle, 
     connect(sbtvce, &QPushButton::clicked, this, [this] { sbtvceClick(); });
     connect(sbAddGuige, &QToolButton::clicked, this, Guarded([this] { sbAddGuigeClick(); }));
     connect(sbdeleteGuige, &QToolButton::clicked, this, Guarded([this] { sbdeleteGuigeClick(); }));
-    connect(advgrid, &QAbstractItemView::doubleClicked, this, Guarded([this] { advgridDblClick(); }));
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { advgridDblClick(row); }); });
     connect(sbexcel, &QToolButton::clicked, this, [this] { ExportGridWithButton(advgrid, sbexcel, QStringLiteral("产品列表")); });
     if (Panel2) connect(Panel2, &QPushButton::clicked, this, Guarded([this] { openImport(); }));
 }
@@ -147,6 +147,11 @@ QString ProductBrowser::currentCell(int col) const {
 }
 
 QString ProductBrowser::currentModelId() const { return currentCell(kIdCol); }
+
+QString ProductBrowser::modelIdAt(int row) const {
+    if (row < 1 || row > advgrid->grid()->lastDataRow()) return QString();
+    return TrimInput(advgrid->grid()->cell(kIdCol, row));
+}
 
 QString ProductBrowser::currentRowCell(int col) const {
     const int row = advgrid->currentRow();
@@ -255,9 +260,9 @@ void ProductBrowser::sbAddGuigeClick() {
     if (dlg.saved()) refresh();
 }
 
-void ProductBrowser::advgridDblClick() {
-    if (gridDoubleClick && gridDoubleClick()) return;
-    const QString id = currentModelId();
+void ProductBrowser::advgridDblClick(int row) {
+    if (gridDoubleClick && gridDoubleClick(row)) return;
+    const QString id = modelIdAt(row);
     if (!SelectedNode(tvproduct) || id.isEmpty()) return;
     TfrmAddGuige dlg(this);
     dlg.setMode(id.toInt(), selectedClassId(), selectedClassName());

@@ -34,13 +34,16 @@ public:
     // FModelID and cells of the row the user has chosen (current and highlighted), "" for none:
     // what an edit, delete, pick or copy acts on.
     QString currentModelId() const;
+    // FModelID of a grid row, "" for none.
+    QString modelIdAt(int row) const;
     QString currentCell(int col) const;
     // A cell of the current row, highlighted or not (what a panel showing the current product
     // follows while the click that changes it is still under way).
     QString currentRowCell(int col) const;
 
-    // A double click on the grid; return true when handled (otherwise the product is edited).
-    std::function<bool()> gridDoubleClick;
+    // A product row opened (double click, Enter); return true when handled (otherwise the
+    // product is edited).
+    std::function<bool(int row)> gridDoubleClick;
     // A double click on a tree node (the quota and selection windows open the import there).
     bool treeDoubleClickImports = false;
 
@@ -73,7 +76,7 @@ private:
     void sbdeleteClick();
     void sbtvceClick();
     void sbAddGuigeClick();
-    void advgridDblClick();
+    void advgridDblClick(int row);
     void sbdeleteGuigeClick();
     void openImport();
     void reloadTree(bool expand);

@@ -158,8 +158,7 @@ TfrmSaleReport::TfrmSaleReport(QWidget* parent) : QWidget(parent) {
     connect(sbexcel, &QToolButton::clicked, this,
             [this] { ExportGridWithButton(activeGrid(), sbexcel, SaleReportPageCaption(pc->currentIndex())); });
     for (GridView* g : {advgrid1, advgrid3, advgrid5, advgrid8})
-        connect(g, &QAbstractItemView::doubleClicked, this,
-                [this](const QModelIndex& i) { RunGuarded([&] { openRow(i.row()); }); });
+        connect(g, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { openRow(row); }); });
     connect(advgrid7, &GridView::buttonClicked, this, [this](int, int row) { RunGuarded([&] { showDetail(row); }); });
     pageChanged();
 }
@@ -266,8 +265,8 @@ void TfrmSaleReport::openRow(int row) {
     const QString id = g->cell(SaleRecordIdColumn, row).trimmed();
     if (id.isEmpty()) return;
     switch (pc->currentIndex()) {
-    case DeliveryRecords: OpenDocument(SaleBillKind(), id); break;
-    case QuoteRecords: OpenDocument(QuoteKind(), id); break;
+    case DeliveryRecords: OpenDocument(SaleBillKind(), id, this); break;
+    case QuoteRecords: OpenDocument(QuoteKind(), id, this); break;
     case ReceiptRecords: ShowReceipt(this, id, false); break;
     case Ageing:
         // The customer's account up to the as-of day ends on the total the row shows.

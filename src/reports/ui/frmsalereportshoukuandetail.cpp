@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 TfrmSaleReportShoukuanDetail::TfrmSaleReportShoukuanDetail(StatementKey by, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_by(by) {
+    : QWidget(parent), m_by(by) {
     setObjectName(by == StatementKey::Customer ? QStringLiteral("frmSaleReportShoukuanDetail")
                                                : QStringLiteral("frmSaleReportShoukuanDetail2"));
     setWindowTitle(StatementCaption(by));
@@ -67,9 +67,7 @@ TfrmSaleReportShoukuanDetail::TfrmSaleReportShoukuanDetail(StatementKey by, QWid
     connect(sbexcel, &QToolButton::clicked, this,
             [this] { ExportGridWithButton(advgrid, sbexcel, StatementTitle(query(), SysParas())); });
     connect(SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
-    connect(advgrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        RunGuarded([&] { openRow(i.row()); });
-    });
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { openRow(row); }); });
 }
 
 StatementQuery TfrmSaleReportShoukuanDetail::query() const {
@@ -127,21 +125,19 @@ void TfrmSaleReportShoukuanDetail::openRow(int row) {
     if (g->cell(StatementTypeCol, row) == QLatin1String("2"))
         ShowReceipt(this, id, false);
     else
-        OpenDocument(SaleBillKind(), id);
+        OpenDocument(SaleBillKind(), id, this);
 }
 
-TfrmSaleReportShoukuanDetail* ShowStatement(QWidget* parent, StatementKey by, const QString& key, const QDate& from,
+TfrmSaleReportShoukuanDetail* ShowStatement(QWidget* caller, StatementKey by, const QString& key, const QDate& from,
                                             const QDate& to) {
-    auto* w = new TfrmSaleReportShoukuanDetail(by, parent);
+    auto* w = new TfrmSaleReportShoukuanDetail(by);
     w->edcs->setEditText(key.trimmed());
     w->dtpfrom->setDate(from);
     w->dtpend->setDate(to);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ShowOpenedWindow(w, caller);
     return w;
 }
 
-TfrmSaleReportShoukuanDetail* ShowCustomerStatement(QWidget* parent, const QString& customer) {
-    return ShowStatement(parent, StatementKey::Customer, customer, QDate(2000, 1, 1), QDate(3000, 1, 1));
+TfrmSaleReportShoukuanDetail* ShowCustomerStatement(QWidget* caller, const QString& customer) {
+    return ShowStatement(caller, StatementKey::Customer, customer, QDate(2000, 1, 1), QDate(3000, 1, 1));
 }

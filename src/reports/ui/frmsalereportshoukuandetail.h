@@ -12,8 +12,9 @@ class QLabel;
 class QToolButton;
 
 // 应收款收款明细表: the account of one customer (TfrmSaleReportShoukuanDetail) or one contract
-// (the same window set up by contract, the program's TfrmSaleReportShoukuanDetail2). A window of
-// its own that stays on top of the program; showing it generates the statement at once.
+// (the same window set up by contract, the program's TfrmSaleReportShoukuanDetail2). It opens in
+// the main window's frame over the window that asked for it, not on top of everything: the
+// documents opened from its rows must come in front of it. Showing it generates the statement at once.
 class TfrmSaleReportShoukuanDetail : public QWidget {
     Q_OBJECT
 public:
@@ -46,8 +47,8 @@ private:
     bool m_shown = false;
 };
 
-// Opens a statement beside the caller: key and period set, kept on top, not blocking.
-TfrmSaleReportShoukuanDetail* ShowStatement(QWidget* parent, StatementKey by, const QString& key, const QDate& from,
+// Opens a statement over the caller: key and period set, in front, not blocking.
+TfrmSaleReportShoukuanDetail* ShowStatement(QWidget* caller, StatementKey by, const QString& key, const QDate& from,
                                             const QDate& to);
 // The sale bill window's 应收款: the customer's whole history (2000-01-01 to 3000-01-01).
-TfrmSaleReportShoukuanDetail* ShowCustomerStatement(QWidget* parent, const QString& customer);
+TfrmSaleReportShoukuanDetail* ShowCustomerStatement(QWidget* caller, const QString& customer);

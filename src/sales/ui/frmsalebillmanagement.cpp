@@ -46,7 +46,7 @@ int Tfrmsalebillmanagement::idColumn() const { return SalesListIdColumn; }
 void Tfrmsalebillmanagement::openDocument(int interId, int) {
     // A receipt opens in the receipt window beside the list; the other documents in their windows.
     if (documentType() == SalesDocumentType::Receipt) ShowReceipt(this, QString::number(interId), false);
-    else if (const DocumentKind* kind = SalesDocumentKind(documentType())) OpenDocument(*kind, QString::number(interId));
+    else if (const DocumentKind* kind = SalesDocumentKind(documentType())) OpenDocument(*kind, QString::number(interId), this);
 }
 
 void Tfrmsalebillmanagement::deleteDocument(int interId, int row) {

@@ -13,6 +13,7 @@
 #include "documents/documentkind.h"
 #include "documents/documentlists.h"
 #include "documents/ui/documentwindow.h"
+#include "documents/ui/opendocument.h"
 #include "print/dataset.h"
 #include "print/reportruntime.h"
 #include "sales/receiptkind.h"
@@ -179,8 +180,7 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     connect(sbprintbill, &QToolButton::clicked, this, Guarded([this] { printBill(true); }));
     connect(sbsearch, &QToolButton::clicked, this, Guarded([this] { sbsearchClick(); }));
     connect(advgrid, &GridView::titleDoubleClicked, this, Guarded([this] { titleDoubleClick(); }));
-    connect(advgrid, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { RunGuarded([&] { reopen(index.row() + 1); }); });
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { reopen(row); }); });
     const auto key = [this](Qt::Key k, std::function<void()> f) {
         auto* s = new QShortcut(QKeySequence(k), this);
         s->setContext(Qt::WindowShortcut);
@@ -377,13 +377,15 @@ void TfrmSaleShoukuan::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowReceipt(QWidget* parent, const QString& interId, bool modal) {
-    auto* w = new TfrmSaleShoukuan(parent);
+    // A receipt left open belongs to the main window, not to the list it came from: closing the
+    // list must not take the receipt with it.
+    auto* w = new TfrmSaleShoukuan(modal || !parent ? parent : parent->window());
     w->setInterId(interId.trimmed().isEmpty() ? QStringLiteral("0") : interId.trimmed());
     if (modal) {
         RunDialog(w);
         delete w;
     } else {
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+        ShowOpenedWindow(w, parent);
     }
 }

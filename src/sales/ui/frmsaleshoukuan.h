@@ -90,5 +90,5 @@ private:
 };
 
 // Opens a receipt window on receipt `interId` ("0" for a new one): modally (returns when it
-// closes) or beside the caller.
+// closes) or centred over the caller, in front.
 void ShowReceipt(QWidget* parent, const QString& interId, bool modal);

@@ -112,8 +112,7 @@ TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
         connect(r, &QRadioButton::clicked, this, Guarded([this] { showBills(); }));
     connect(btnAutoSK, &QPushButton::clicked, this, Guarded([this] { btnAutoSKClick(); }));
     connect(btnshougongshoukuan, &QPushButton::clicked, this, Guarded([this] { btnshougongshoukuanClick(); }));
-    connect(advgrid_salebill, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { RunGuarded([&] { pickCustomer(i.row() + 1); }); });
+    connect(advgrid_salebill, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { pickCustomer(row); }); });
     connect(advgrid_salebill, &GridView::buttonClicked, this, [this](int, int row) { RunGuarded([&] { billDetail(row); }); });
     connect(advgrid_shoukuan, &GridView::buttonClicked, this, [this](int, int row) { RunGuarded([&] { receiptDetail(row); }); });
 }
@@ -122,8 +121,6 @@ void TfrmSaleShoukuan2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    // The receipts need room for their customer and number too.
-    split->setSizes({split->width() * 63 / 100, split->width() * 37 / 100});
     // Titles and empty lists until the clerk asks for a customer.
     RunGuarded([this] {
         ListSpec bills = BillReceiptsSpec(QString(), BillFilter::Unpaid);
@@ -134,6 +131,7 @@ void TfrmSaleShoukuan2::showEvent(QShowEvent* event) {
         ShowList(advgrid_shoukuan, receipts);
         edcs->refill();
     });
+    arrangePanes();
 }
 
 QString TfrmSaleShoukuan2::customer() const { return TrimInput(edcs->currentText()); }
@@ -207,7 +205,7 @@ void TfrmSaleShoukuan2::btnshougongshoukuanClick() {
 
 void TfrmSaleShoukuan2::billDetail(int row) {
     const QString id = TrimInput(advgrid_salebill->grid()->cell(BillInterCol, row));
-    if (!id.isEmpty()) OpenDocument(SaleBillKind(), id);
+    if (!id.isEmpty()) OpenDocument(SaleBillKind(), id, this);
 }
 
 void TfrmSaleShoukuan2::receiptDetail(int row) {
@@ -216,6 +214,28 @@ void TfrmSaleShoukuan2::receiptDetail(int row) {
     ShowReceipt(this, id, true);
     // A receipt changed there shows at once.
     sbsearchClick();
+}
+
+void TfrmSaleShoukuan2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_shown) arrangePanes();
+}
+
+void TfrmSaleShoukuan2::arrangePanes() {
+    // Side by side where both lists show all their columns; on a smaller screen (1024×768) one
+    // above the other, each the whole width: beside each other they hid the amounts, 收款金额 and
+    // 未收款, behind a sideways scroll.
+    const auto need = [](GridView* grid) {
+        const QWidget* pane = grid->parentWidget();
+        return pane->width() - grid->width() + grid->fullWidth();
+    };
+    const int bills = need(advgrid_salebill), receipts = need(advgrid_shoukuan);
+    const Qt::Orientation o = split->width() >= bills + receipts + split->handleWidth() ? Qt::Horizontal : Qt::Vertical;
+    if (m_arranged && split->orientation() == o) return;
+    m_arranged = true;
+    split->setOrientation(o);
+    if (o == Qt::Horizontal) split->setSizes({bills, receipts});
+    else split->setSizes({split->height() * 55 / 100, split->height() * 45 / 100});
 }
 
 bool TfrmSaleShoukuan2::eventFilter(QObject* watched, QEvent* event) {

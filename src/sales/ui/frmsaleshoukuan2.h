@@ -43,8 +43,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void arrangePanes();
     void showBills();
     void showReceipts();
     // 总欠款额 of the customer in the box (of every customer when it is empty).
@@ -52,4 +54,5 @@ private:
     QString customer() const;
     class QSplitter* split = nullptr;
     bool m_shown = false;
+    bool m_arranged = false;
 };

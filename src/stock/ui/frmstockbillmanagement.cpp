@@ -35,7 +35,7 @@ void Tfrmstockbillmanagement::openDocument(int interId, int) {
         sbsearchClick();
         return;
     }
-    OpenDocument(*stored, QString::number(interId));
+    OpenDocument(*stored, QString::number(interId), this);
 }
 
 void Tfrmstockbillmanagement::deleteDocument(int interId, int row) {
