@@ -1,11 +1,11 @@
 #include "common/ui/listwindow.h"
 
 #include "common/listfill.h"
+#include "common/ui/dateedit.h"
 #include "common/ui/gridview.h"
 #include "data/frmdata.h"
 
 #include <QDate>
-#include <QDateEdit>
 
 void ShowList(GridView* view, const ListSpec& spec) {
     GridModel* grid = view->grid();
@@ -24,7 +24,7 @@ GridView* MakeReportGrid(QWidget* parent, const char* name) {
 }
 
 QDateEdit* MakeReportDate(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
