@@ -31,6 +31,11 @@ DocumentModel::DocumentModel(const DocumentKind& kind, TfrmData& data, TSysParas
     : QObject(parent), m_kind(kind), m_data(data), m_paras(paras) {
     for (const DocumentHeaderField& h : kind.header) m_header.insert(FieldKey(h.field), QString());
     m_header.insert(QStringLiteral("fbillno"), QString());
+    // Whatever path changes a line (a cell rule, a pick, lines brought in from another document,
+    // a recount of costs) goes through the grid, so the grid tells. Load, new and save set the
+    // flag back after their own changes.
+    connect(&m_lines, &GridModel::dataChanged, this, [this] { m_modified = true; });
+    connect(&m_lines, &GridModel::rowsMoved, this, [this] { m_modified = true; });
 }
 
 DocumentModel::~DocumentModel() = default;
@@ -39,7 +44,12 @@ QString DocumentModel::title() const {
     return QLatin1Char(' ') + m_kind.caption + (isNew() ? QStringLiteral(" - 新增") : QStringLiteral(" - 编辑"));
 }
 
-void DocumentModel::setHeader(const QString& field, const QString& text) { m_header[FieldKey(field)] = text; }
+void DocumentModel::setHeader(const QString& field, const QString& text) {
+    QString& slot = m_header[FieldKey(field)];
+    if (slot == text) return;
+    slot = text;
+    m_modified = true;
+}
 
 QStringList DocumentModel::headerItems(const QString& field) const {
     for (const DocumentHeaderField& h : m_kind.header)
@@ -114,6 +124,7 @@ void DocumentModel::newDocument() {
     m_lines.renumberRows();
     fillHeaderOnNew();
     m_header[QStringLiteral("fbillno")] = NextBillNo(m_data, m_paras, m_kind.counter, m_kind.counterWidth);
+    m_modified = false;
     Q_EMIT stateChanged();
     Q_EMIT headerChanged();
     Q_EMIT totalsChanged();
@@ -168,6 +179,7 @@ bool DocumentModel::load(const QString& interId) {
         if (!hints.at(c).isEmpty()) m_lines.setHint(c, 0, hints.at(c));
     m_header = header;
     m_interId = interId;
+    m_modified = false;
     Q_EMIT stateChanged();
     Q_EMIT headerChanged();
     Q_EMIT totalsChanged();
@@ -498,6 +510,7 @@ DocumentModel::SaveResult DocumentModel::save() {
             if (m_cols.has(it.key())) m_lines.setCell(col(it.key()), r, it.value().toString());
     }
     result.saved = true;
+    m_modified = false;
     Q_EMIT stateChanged();
     Q_EMIT headerChanged();
     Q_EMIT totalsChanged();

@@ -35,7 +35,13 @@ public:
     QString title() const;
 
     QString header(const QString& field) const { return m_header.value(FieldKey(field)); }
+    // A header field as the clerk has it now: windows pass every edit of a header control on as
+    // it is made, so the line rules (a customer's last personal cost) never read a stale header.
     void setHeader(const QString& field, const QString& text);
+
+    // Edited since it was loaded, saved or made new: a header field changed, or a line's cells
+    // (typed, picked, brought in, recomputed, removed or moved).
+    bool isModified() const { return m_modified; }
     QStringList headerItems(const QString& field) const;
 
     // Line cells by field.
@@ -130,4 +136,5 @@ private:
     DocumentColumns m_cols;
     QString m_interId = QStringLiteral("0");
     QMap<QString, QString> m_header;
+    bool m_modified = false;
 };

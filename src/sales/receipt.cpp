@@ -31,6 +31,13 @@ QString showDate(const TSysParas& paras, const QString& stored) {
 
 ReceiptModel::ReceiptModel(TfrmData& data, TSysParas& paras) : m_data(data), m_paras(paras) {}
 
+void ReceiptModel::setValue(const QString& field, const QString& text) {
+    QString& slot = m_values[FieldKey(field)];
+    if (slot == text) return;
+    slot = text;
+    m_modified = true;
+}
+
 QString ReceiptModel::title() const {
     return QStringLiteral(" %1 - %2").arg(ReceiptKind().caption, isNew() ? QStringLiteral("新增") : QStringLiteral("编辑"));
 }
@@ -43,6 +50,7 @@ void ReceiptModel::newReceipt(const QDate& today) {
     setValue("fdate", today.toString(QStringLiteral("yyyy-MM-dd")));
     for (const char* f : {"finvoiceno", "fcontractno", "famount", "fmemo", "fzhidan", "fjingshou", "fyewuyuan"})
         setValue(QString::fromLatin1(f), QString());
+    m_modified = false;
 }
 
 bool ReceiptModel::load(const QString& interId) {
@@ -57,6 +65,7 @@ bool ReceiptModel::load(const QString& interId) {
         setValue(QString::fromLatin1(f), i >= 0 ? fieldText(q.value(i)) : QString());
     }
     m_interId = QString::number(id);
+    m_modified = false;
     return true;
 }
 
@@ -108,6 +117,7 @@ ReceiptModel::SaveResult ReceiptModel::save() {
     }
     m_interId = QString::number(id);
     setValue("fbillno", billNo);
+    m_modified = false;
     r.saved = true;
     return r;
 }

@@ -26,7 +26,10 @@ public:
     // Fields of cqsaleshoukuan (compared without regard to case): fdate ('yyyy-mm-dd'), fbillno,
     // fcs, famount, FInvoiceNo, fcontractno, foutstockno, fzhidan, fjingshou, fyewuyuan, fmemo.
     QString value(const QString& field) const { return m_values.value(FieldKey(field)); }
-    void setValue(const QString& field, const QString& text) { m_values[FieldKey(field)] = text; }
+    // The window passes every edit of a field on as it is made.
+    void setValue(const QString& field, const QString& text);
+    // A field changed since the receipt was loaded, saved or made new.
+    bool isModified() const { return m_modified; }
 
     QString interId() const { return m_interId; }
     bool isNew() const { return m_interId == QLatin1String("0"); }
@@ -58,6 +61,7 @@ private:
     TSysParas& m_paras;
     QString m_interId = QStringLiteral("0");
     QMap<QString, QString> m_values;
+    bool m_modified = false;
 };
 
 // The receipts dated from..to (both included), laid out from the grid settings of

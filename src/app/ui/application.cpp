@@ -1,9 +1,13 @@
 #include "app/ui/application.h"
 
 #include "common/messages.h"
+#include "common/ui/taborder.h"
 #include "data/dberror.h"
 
-CosaleApplication::CosaleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+CosaleApplication::CosaleApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Tab and Enter go through every dialog's inputs in the order they stand on the screen.
+    OrderDialogInputsOnShow(this);
+}
 
 bool CosaleApplication::notify(QObject* receiver, QEvent* event) {
     try {

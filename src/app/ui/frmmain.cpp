@@ -438,9 +438,15 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Child windows get their own close handlers before the frame goes.
+    // Child windows get their own close handlers before the frame goes: a changed document asks
+    // whether to save it, and one kept open keeps the program running. So do the windows beside
+    // the frame (receipts).
     mdiArea->closeAllSubWindows();
-    if (!mdiArea->subWindowList().isEmpty() && !quitWithoutAsking) {
+    bool kept = !mdiArea->subWindowList().isEmpty();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !w->close())
+            kept = true;
+    if (kept && !quitWithoutAsking) {
         event->ignore();
         return;
     }

@@ -1,11 +1,11 @@
 #include "common/ui/listwindow.h"
 
 #include "common/listfill.h"
+#include "common/ui/dateedit.h"
 #include "common/ui/gridview.h"
 #include "data/frmdata.h"
 
 #include <QDate>
-#include <QDateEdit>
 #include <QScreen>
 
 void ShowList(GridView* view, const ListSpec& spec) {
@@ -25,7 +25,7 @@ GridView* MakeReportGrid(QWidget* parent, const char* name) {
 }
 
 QDateEdit* MakeReportDate(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -12,7 +12,7 @@ class QWidget;
 void ShowList(GridView* view, const ListSpec& spec);
 
 // The parts of a report window: a read-only grid that selects whole rows, and a date picker
-// with a calendar showing yyyy-mm-dd, set to today.
+// with a calendar showing yyyy-mm-dd, set to today, that also takes typed dates (a DateEdit).
 GridView* MakeReportGrid(QWidget* parent, const char* name);
 QDateEdit* MakeReportDate(QWidget* parent, const char* name);
 

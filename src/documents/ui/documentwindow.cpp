@@ -2,9 +2,11 @@
 
 #include "common/messages.h"
 #include "common/textutil.h"
+#include "common/ui/dateedit.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/frmgridsetting.h"
 #include "common/ui/gridview.h"
+#include "common/ui/taborder.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
 #include "documents/ui/pricehistorypanel.h"
@@ -13,12 +15,15 @@
 #include "products/ui/frmproduct.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,7 +61,7 @@ QLineEdit* DocumentLineEdit(QWidget* parent, const char* name) {
 }
 
 QDateEdit* DocumentDateEdit(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(SysParas().DateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : SysParas().DateFormat);
@@ -243,8 +248,51 @@ DocumentWindow::DocumentWindow(const DocumentKind& kind, QWidget* parent)
 
 DocumentWindow::~DocumentWindow() { qApp->removeEventFilter(this); }
 
+void WatchHeaderControl(QWidget* control, QObject* context, std::function<void(const QString&)> edited) {
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        QObject::connect(e, &QLineEdit::textChanged, context, edited);
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        // A fixed list changes its text by its index, a free one by typing as well.
+        QObject::connect(c, &QComboBox::currentTextChanged, context, edited);
+        if (c->isEditable()) QObject::connect(c, &QComboBox::editTextChanged, context, edited);
+    } else if (auto* d = qobject_cast<QDateEdit*>(control)) {
+        QObject::connect(d, &QDateEdit::dateChanged, context,
+                         [edited](const QDate& date) { edited(date.toString(QStringLiteral("yyyy-MM-dd"))); });
+    }
+}
+
+void ShowHeaderText(QWidget* control, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        if (c->isEditable()) c->setEditText(text);
+        else c->setCurrentIndex(c->findText(text));
+    } else if (auto* d = qobject_cast<QDateEdit*>(control)) {
+        const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        d->setDate(date.isValid() ? date : QDate::currentDate());
+    }
+}
+
+bool MayCloseDocument(QWidget* window, bool modified, const std::function<bool()>& save) {
+    if (!modified) return true;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    window->window()->raise();
+    window->window()->activateWindow();
+    switch (Messages().questionWithCancel(QStringLiteral("单据已修改，是否保存？"))) {
+    case MessageService::Choice::Yes: return save();
+    case MessageService::Choice::No: return true;
+    case MessageService::Choice::Cancel: break;
+    }
+    return false;
+}
+
 void DocumentWindow::bindHeader(const QString& field, QWidget* control) {
     m_controls.insert(FieldKey(field), control);
+    const QString key = FieldKey(field);
+    WatchHeaderControl(control, this, [this, key](const QString& text) {
+        if (!m_showingHeader) m_model.setHeader(key, text);
+    });
     if (auto* fresh = qobject_cast<FreshComboBox*>(control); fresh && !fresh->source)
         fresh->source = [this, field] { return m_model.headerItems(field); };
 }
@@ -283,6 +331,21 @@ void DocumentWindow::showEvent(QShowEvent* event) {
     RunGuarded([this] { FormShow(); });
 }
 
+void DocumentWindow::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    // A cell still being edited is an edit too. A failed save (a refusal, or the database) keeps
+    // the window.
+    RunGuarded([&] {
+        advgrid->commitEdit();
+        mayClose = MayCloseDocument(this, m_model.isModified(), [this] { return SaveBill(); });
+    });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void DocumentWindow::FormShow() {
     const TSysParas& p = m_model.paras();
     if (TSysParas::isOn(p.BarcodeEnabled)) {
@@ -305,31 +368,14 @@ void DocumentWindow::FormShow() {
     if (pjinqijiage) pjinqijiage->show();
     refreshTitle();
     refreshTotals();
+    OrderInputsByPosition(this);
     advgrid->setCurrentCell(m_model.kind().enterColumns.isEmpty() ? 1 : m_model.col(m_model.kind().enterColumns.first()), 1);
 }
 
-void DocumentWindow::collectHeader() {
-    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
-        QString v;
-        if (auto* e = qobject_cast<QLineEdit*>(it.value())) v = e->text();
-        else if (auto* c = qobject_cast<QComboBox*>(it.value())) v = c->currentText();
-        else if (auto* d = qobject_cast<QDateEdit*>(it.value())) v = d->date().toString(QStringLiteral("yyyy-MM-dd"));
-        m_model.setHeader(it.key(), v);
-    }
-}
-
 void DocumentWindow::showHeader() {
-    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
-        const QString v = m_model.header(it.key());
-        if (auto* e = qobject_cast<QLineEdit*>(it.value())) e->setText(v);
-        else if (auto* c = qobject_cast<QComboBox*>(it.value())) {
-            if (c->isEditable()) c->setEditText(v);
-            else c->setCurrentIndex(c->findText(v));
-        } else if (auto* d = qobject_cast<QDateEdit*>(it.value())) {
-            const QDate date = QDate::fromString(v, QStringLiteral("yyyy-MM-dd"));
-            d->setDate(date.isValid() ? date : QDate::currentDate());
-        }
-    }
+    m_showingHeader = true;
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) ShowHeaderText(it.value(), m_model.header(it.key()));
+    m_showingHeader = false;
 }
 
 void DocumentWindow::refreshTitle() {
@@ -362,7 +408,6 @@ void DocumentWindow::showHistory(int row) {
 
 bool DocumentWindow::SaveBill() {
     commitEdit();
-    collectHeader();
     const DocumentModel::SaveResult r = m_model.save();
     if (!r.saved) {
         Messages().information(r.check.message);
@@ -376,7 +421,6 @@ bool DocumentWindow::SaveBill() {
 
 void DocumentWindow::newBill() {
     commitEdit();
-    collectHeader();
     m_model.newDocument();
     for (QWidget* w : m_controls)
         if (auto* fresh = qobject_cast<FreshComboBox*>(w)) fresh->refill();
@@ -391,7 +435,6 @@ void DocumentWindow::printBill(bool now) {
 
 void DocumentWindow::ProductPicked(int modelId) {
     RunGuarded([&] {
-        collectHeader();
         const int row = m_model.addProduct(modelId);
         if (row > 0) advgrid->setCurrentCell(advgrid->currentCol() > 0 ? advgrid->currentCol() : 1, row);
     });
@@ -487,7 +530,7 @@ bool DocumentWindow::handleKey(QWidget* target, QKeyEvent* key) {
         }
         if (target == edsearch || qobject_cast<QAbstractButton*>(target)) return false;
         if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->view()->isVisible()) return false;
-        focusNextChild();
+        if (QWidget* next = NextInput(target, this)) next->setFocus(Qt::TabFocusReason);
         return true;
     }
     default: break;

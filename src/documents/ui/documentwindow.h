@@ -31,10 +31,20 @@ public:
 };
 
 // Header controls as every document window makes them: named for the window's code, dates in the
-// program's date format.
+// program's date format (a DateEdit: typed dates are taken too).
 QLineEdit* DocumentLineEdit(QWidget* parent, const char* name);
 QDateEdit* DocumentDateEdit(QWidget* parent, const char* name);
 FreshComboBox* DocumentCombo(QWidget* parent, const char* name, bool freeText = true);
+
+// Header controls (QLineEdit, QComboBox, QDateEdit) and their texts, dates as 'yyyy-mm-dd': every
+// change of the control's text goes to `edited` as it is made; ShowHeaderText puts a stored text in.
+void WatchHeaderControl(QWidget* control, QObject* context, std::function<void(const QString&)> edited);
+void ShowHeaderText(QWidget* control, const QString& text);
+
+// Closing a document with unsaved changes asks "单据已修改，是否保存？": 是 saves (with the usual
+// checks and messages), 否 drops the changes, 取消 keeps the window. True when the window may close.
+// The window is brought forward first, so that the clerk sees which document is meant.
+bool MayCloseDocument(QWidget* window, bool modified, const std::function<bool()>& save);
 
 // The window of one document: the bars every document has (title, 新增 保存 预览 打印, the
 // function bar with product picking, search, line commands and export), the line grid bound to a
@@ -43,7 +53,8 @@ FreshComboBox* DocumentCombo(QWidget* parent, const char* name, bool freeText = 
 //
 // Keys (the window sees them before its controls): F2 new, F3 save, F7 preview, F8 print, F9 the
 // search box, a typed "{" new; Enter in the grid moves to the next shown cell, elsewhere to the
-// next control.
+// next input. Tab and Enter go through the inputs in the order they stand on the screen.
+// Every edit of a header control reaches the model at once; closing with unsaved changes asks.
 class DocumentWindow : public QWidget, public ProductPickTarget {
     Q_OBJECT
 public:
@@ -96,8 +107,9 @@ protected:
     QHBoxLayout* buttonBar() const { return m_buttonBar; }      // beside 新增 ... 打印
     QHBoxLayout* functionBar() const { return m_functionBar; }  // after the line commands
 
-    // Binds a control (QLineEdit, QComboBox, QDateEdit) to a header field; a FreshComboBox gets
-    // the field's items as its source.
+    // Binds a control (QLineEdit, QComboBox, QDateEdit) to a header field: the control shows the
+    // model's value and every edit of it is the model's at once. A FreshComboBox gets the field's
+    // items as its source.
     void bindHeader(const QString& field, QWidget* control);
     // A label and a control in the header grid at (row, col pair).
     void addHeader(int row, int col, const QString& label, const QString& field, QWidget* control, int span = 1);
@@ -105,13 +117,11 @@ protected:
     void addFooter(const QString& label, const QString& field, QWidget* control);
     // 制单人 经手人 业务员 in the footer, offered from the values stored before.
     void addPeopleFooter(FreshComboBox*& zhidan, FreshComboBox*& jingshou, FreshComboBox*& yewuyuan);
-    // Reads the header controls into the model (before an operation that works on the model's header).
-    void collectHeader();
-
     // The control a focus-moving step (save checks, 选产品) passes through, committing a grid edit.
     virtual QWidget* commitControl() const;
 
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -133,6 +143,8 @@ private:
     DocumentModel m_model;
     QString m_openId = QStringLiteral("0");
     bool m_shown = false;
+    // Set while the model's header is shown in the controls: their change signals are not edits.
+    bool m_showingHeader = false;
     QMap<QString, QWidget*> m_controls;
     QGridLayout* m_headerGrid;
     QHBoxLayout* m_footerBar;

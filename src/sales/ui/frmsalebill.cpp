@@ -62,8 +62,7 @@ void TfrmSaleBill::spImportClick() {
     }
     const QList<PickedLine> picked = PickImportLines(QuoteImportSource(), this);
     if (picked.isEmpty()) return;
-    // Bill number, date and invoice state stay as the clerk set them.
-    collectHeader();
+    // Bill number, date and invoice state stay as the clerk set them: the model has them already.
     const QString skipped = BringInQuoteLines(model(), picked);
     advgrid->applyLayout();
     if (!skipped.isEmpty()) Messages().information(skipped);

@@ -172,6 +172,16 @@ TfrmSaleShoukuan::TfrmSaleShoukuan(QWidget* parent) : QDialog(parent), m_model(f
     resize(860, 600);
 
     EnterMovesFocus(this);
+    // Every edit reaches the receipt at once: the balances and the save read the receipt.
+    const std::pair<QWidget*, const char*> fields[] = {
+        {eddate, "fdate"},           {edBillNo, "fbillno"},         {edcs, "fcs"},
+        {edamount, "famount"},       {edInvoiceNo, "finvoiceno"},   {edcontractno, "fcontractno"},
+        {edoutstockno, "foutstockno"}, {edmemo, "fmemo"},           {edzhidan, "fzhidan"},
+        {edjingshou, "fjingshou"},   {edyewuyuan, "fyewuyuan"}};
+    for (const auto& [control, field] : fields)
+        WatchHeaderControl(control, this, [this, f = QString::fromLatin1(field)](const QString& text) {
+            if (!m_showing) m_model.setValue(f, text);
+        });
     for (QWidget* w : std::initializer_list<QWidget*>{edcs, edcontractno, edInvoiceNo, pcs, pht, pfp}) w->installEventFilter(this);
 
     connect(spnewbill, &QToolButton::clicked, this, Guarded([this] { spnewbillClick(); }));
@@ -215,21 +225,8 @@ void TfrmSaleShoukuan::FormShow() {
     pm->apply(QuickRange::Month);
 }
 
-void TfrmSaleShoukuan::collect() {
-    m_model.setValue("fdate", eddate->date().toString(QStringLiteral("yyyy-MM-dd")));
-    m_model.setValue("fbillno", edBillNo->text());
-    m_model.setValue("fcs", edcs->currentText());
-    m_model.setValue("famount", edamount->text());
-    m_model.setValue("finvoiceno", edInvoiceNo->currentText());
-    m_model.setValue("fcontractno", edcontractno->currentText());
-    m_model.setValue("foutstockno", edoutstockno->currentText());
-    m_model.setValue("fmemo", edmemo->text());
-    m_model.setValue("fzhidan", edzhidan->currentText());
-    m_model.setValue("fjingshou", edjingshou->currentText());
-    m_model.setValue("fyewuyuan", edyewuyuan->currentText());
-}
-
 void TfrmSaleShoukuan::showFields() {
+    m_showing = true;
     const QDate d = QDate::fromString(m_model.value("fdate").trimmed(), QStringLiteral("yyyy-MM-dd"));
     eddate->setDate(d.isValid() ? d : today());
     edBillNo->setText(m_model.value("fbillno"));
@@ -242,6 +239,7 @@ void TfrmSaleShoukuan::showFields() {
     edzhidan->setEditText(m_model.value("fzhidan"));
     edjingshou->setEditText(m_model.value("fjingshou"));
     edyewuyuan->setEditText(m_model.value("fyewuyuan"));
+    m_showing = false;
 }
 
 void TfrmSaleShoukuan::refreshTitle() { pResult->setText(m_model.title()); }
@@ -279,7 +277,6 @@ void TfrmSaleShoukuan::edInvoiceNoExit() {
 }
 
 bool TfrmSaleShoukuan::SaveBill() {
-    collect();
     const ReceiptModel::SaveResult r = m_model.save();
     if (!r.saved) {
         Messages().information(r.check.message);
@@ -303,7 +300,6 @@ void TfrmSaleShoukuan::spsavebillClick() {
 }
 
 void TfrmSaleShoukuan::spnewbillClick() {
-    collect();
     m_model.newReceipt(today());
     showFields();
     refreshTitle();
@@ -364,6 +360,12 @@ bool TfrmSaleShoukuan::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSaleShoukuan::reject() {
+    bool mayClose = false;
+    RunGuarded([&] { mayClose = MayCloseDocument(this, m_model.isModified(), [this] { return SaveBill(); }); });
+    if (mayClose) QDialog::reject();
 }
 
 void TfrmSaleShoukuan::keyPressEvent(QKeyEvent* event) {

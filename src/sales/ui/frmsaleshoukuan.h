@@ -71,12 +71,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing (the frame's button, Escape) asks first when the receipt has unsaved changes.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();
-    void collect();
     void showFields();
     void refreshTitle();
     void afterLoad();
@@ -87,6 +88,8 @@ private:
     QString m_openId = QStringLiteral("0");
     QDate m_today;
     bool m_shown = false;
+    // Set while the model's fields are shown in the controls: their change signals are not edits.
+    bool m_showing = false;
 };
 
 // Opens a receipt window on receipt `interId` ("0" for a new one): modally (returns when it
