@@ -2,6 +2,7 @@
 // window, the export and the command line share, and re-costing chosen quotes.
 #include "common/csv.h"
 #include "common/listfill.h"
+#include "common/numberformat.h"
 #include "common/ui/gridview.h"
 #include "documents/ui/opendocument.h"
 #include "materials/materiallogic.h"
@@ -82,9 +83,9 @@ protected:
         EXPECT_EQ(problem, "");
         return std::make_shared<QuoteRecostComparison>(db(), paras(), in);
     }
-    GridModel grid(const QuoteRecostQuery& q) {
-        GridModel g;
-        FillList(g, QuoteRecostSpec(compare(q), paras()), db());
+    std::unique_ptr<GridModel> grid(const QuoteRecostQuery& q) {
+        auto g = std::make_unique<GridModel>();
+        FillList(*g, QuoteRecostSpec(compare(q), paras()), db());
         return g;
     }
     QString stored(int quote, int entry, const char* field) {
@@ -100,33 +101,33 @@ TEST_F(QuoteRecostTest, ComparesSavedCostsWithTodaysPricesPerLineQuoteAndInAll) 
     quote("丙公司", {{"YJV", "3*10", "1", "9.00"}}, -1);  // expired yesterday: not open
     setPrice(101, 66);  // copper 10 % dearer
 
-    const GridModel g = grid(open());
-    EXPECT_EQ(GridRows(g, {Bill, Customer, Model, Price, CostThen, CostNow, MarginThen, MarginNow, ProfitThen, ProfitNow, Change, Note}),
+    const auto g = grid(open());
+    EXPECT_EQ(GridRows(*g, {Bill, Customer, Model, Price, CostThen, CostNow, MarginThen, MarginNow, ProfitThen, ProfitNow, Change, Note}),
               QStringList({"BJ0001|甲公司|YJV|7.00|6.50|7.10|7.14|-1.43|50.00|-10.00|-60.00|亏损",
                            "||BV|1.50|1.20|1.32|20.00|12.00|60.00|36.00|-24.00|",
                            "||||||||110.00|26.00|-84.00|",
                            "BJ0002|乙公司|LGJ|3.20|3.00|3.00|6.25|6.25|2.00|2.00|0.00|",
                            "||XX|2.00|0.00||100.00||10.00|||无此产品",
                            "||||||||12.00|2.00||"}));
-    EXPECT_EQ(g.cell(Name, 3), "本单小计");
-    const int total = g.footerRow();
-    EXPECT_EQ(g.cell(Name, total), "所有合计");
-    EXPECT_EQ(QStringList({g.cell(Amount, total), g.cell(ProfitThen, total), g.cell(ProfitNow, total), g.cell(Change, total)}),
+    EXPECT_EQ(g->cell(Name, 3), "本单小计");
+    const int total = g->footerRow();
+    EXPECT_EQ(g->cell(Name, total), "所有合计");
+    EXPECT_EQ(QStringList({g->cell(Amount, total), g->cell(ProfitThen, total), g->cell(ProfitNow, total), g->cell(Change, total)}),
               QStringList({"1042.00", "122.00", "28.00", "-84.00"}));
-    EXPECT_EQ(g.cell(Id, 1), QString::number(a));
-    EXPECT_EQ(g.cell(Id, 4), QString::number(b));
+    EXPECT_EQ(g->cell(Id, 1), QString::number(a));
+    EXPECT_EQ(g->cell(Id, 4), QString::number(b));
     // The losing line is red, the others are not.
-    EXPECT_TRUE(g.color(Model, 1).isValid());
-    EXPECT_FALSE(g.color(Model, 2).isValid());
+    EXPECT_TRUE(g->color(Model, 1).isValid());
+    EXPECT_FALSE(g->color(Model, 2).isValid());
 
     // A threshold of 15 % marks the cable that still earns 12 %; the customer filter is a substring.
-    const GridModel t = grid([&] {
+    const auto t = grid([&] {
         auto q = open({}, "15%");
         q.customer = "甲";
         return q;
     }());
-    EXPECT_EQ(GridRows(t, {Model, Note}), QStringList({"YJV|亏损", "BV|低于下限", "|"}));
-    EXPECT_TRUE(t.color(Model, 2).isValid());
+    EXPECT_EQ(GridRows(*t, {Model, Note}), QStringList({"YJV|亏损", "BV|低于下限", "|"}));
+    EXPECT_TRUE(t->color(Model, 2).isValid());
 }
 
 TEST_F(QuoteRecostTest, WhatIfPricesApplyToTheComparisonOnly) {
@@ -154,8 +155,8 @@ TEST_F(QuoteRecostTest, WhatIfPricesApplyToTheComparisonOnly) {
         for (const QuoteRecostLine& l : cmp->lines()) now << FormatMask(l.costNow, "0.00");
         EXPECT_EQ(now, c.now) << c.changes.join(',').toStdString();
         EXPECT_EQ(cmp->input().basisText(), c.basis);
-        const GridModel g = grid(open(c.changes));
-        EXPECT_EQ(g.cell(CostNow, 0), c.changes.isEmpty() ? "今日" : "假设");
+        const auto g = grid(open(c.changes));
+        EXPECT_EQ(g->cell(CostNow, 0), c.changes.isEmpty() ? "今日" : "假设");
     }
     EXPECT_EQ(DumpDatabase(db()), before) << "a what-if writes nothing";
     // The price list a re-cost would write names the what-if prices.
@@ -239,21 +240,21 @@ TEST_F(QuoteRecostTest, RecostsChosenQuotesKeepingPricesAndSkipsDeletedOrChanged
     EXPECT_EQ(stored(d, 1, "FJGCB"), "1.2");
     EXPECT_EQ(text("select FPrice from cqmaterial where FItemID=102"), "20") << "the what-if stays out of the price list";
     // A comparison made now shows the re-costed quotes as they are.
-    const GridModel g = grid(open({"铝 +10%"}));
-    EXPECT_EQ(GridRows(g, {Bill, Model, Change}).mid(0, 2), QStringList({"BJ0001|YJV|0.00", "|BV|0.00"}));
+    const auto g = grid(open({"铝 +10%"}));
+    EXPECT_EQ(GridRows(*g, {Bill, Model, Change}).mid(0, 2), QStringList({"BJ0001|YJV|0.00", "|BV|0.00"}));
 }
 
 TEST_F(QuoteRecostTest, ARecostThatFailsLeavesTheQuoteAsItWas) {
     const int a = quote("甲公司", {{"YJV", "3*10", "100", "7.00"}});
     const int b = quote("乙公司", {{"BV", "2.5", "100", "2.00"}});
     setPrice(101, 66);
-    // The quote's own save refuses: another quote took its bill number meanwhile.
-    db().exec("update cqsalequote set fbillno='BJ0001' where FInterID=?", {b});
-    auto again = compare(open());
-    const QuoteRecostResult r = RecostQuotes(db(), paras(), *again, {b, a});
+    // The quote's own save refuses: its customer was cleared (before the comparison was made).
+    db().exec("update cqsalequote set fcs='' where FInterID=?", {b});
+    auto cmp = compare(open());
+    const QuoteRecostResult r = RecostQuotes(db(), paras(), *cmp, {b, a});
     EXPECT_EQ(r.recosted, QStringList({"BJ0001"}));
     ASSERT_EQ(r.skipped.size(), 1);
-    EXPECT_EQ(r.skipped[0], "报价单【BJ0001】未重算：单号已被使用。单号不允许重复，请更改！");
+    EXPECT_EQ(r.skipped[0], "报价单【BJ0002】未重算：必须输入【客户名称】！");
     EXPECT_EQ(stored(b, 1, "FJGCB"), "1.2");
     EXPECT_EQ(stored(a, 1, "FJGCB"), "7.1");
 }
@@ -328,7 +329,7 @@ TEST_F(QuoteRecostWindowTest, ShowsLossesTriesAWhatIfRecostsTwoQuotesAndPrints) 
     QTest::keyClicks(w.edthreshold, "0");
 
     // What if copper fell 5 % from today's price: Enter in the box compares again.
-    QTest::keyClicks(w.edchanges, "铜 -5%");
+    w.edchanges->insert("铜 -5%");  // as the input method hands it over
     QTest::keyClick(w.edchanges, Qt::Key_Return);
     EXPECT_EQ(g->cell(CostNow, 0), "假设");
     EXPECT_EQ(g->cell(CostNow, 1), "6.77");  // (62.7*100 + 10*50) / 1000
@@ -351,8 +352,9 @@ TEST_F(QuoteRecostWindowTest, ShowsLossesTriesAWhatIfRecostsTwoQuotesAndPrints) 
     // Reopened, the quote shows its new cost and margins.
     if (!IsDocumentWindowRegistered(QuoteKind()))
         RegisterDocumentWindow(QuoteKind(), [](QWidget* p) { return new TfrmSaleQuote(p); });
-    QTest::mouseDClick(w.advgrid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       w.advgrid->visualRect(w.advgrid->model()->index(0, 1)).center());
+    const QPoint first = w.advgrid->visualRect(w.advgrid->model()->index(0, 1)).center();
+    QTest::mouseClick(w.advgrid->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+    QTest::mouseDClick(w.advgrid->viewport(), Qt::LeftButton, Qt::NoModifier, first);
     TfrmSaleQuote* opened = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* q = qobject_cast<TfrmSaleQuote*>(top)) opened = q;
