@@ -160,30 +160,32 @@ ListSpec QuoteRecostSpec(std::shared_ptr<QuoteRecostComparison> comparison, cons
     const QString qty = paras.QtyPrecision, price = paras.PricePrecision;
     const QString now = comparison->input().whatIf() ? QStringLiteral("假设") : QStringLiteral("今日");
     const QString cost = QStringLiteral("结构成本"), margin = QStringLiteral("毛利率%"), profit = QStringLiteral("利润");
-    ListColumn amount = col(QStringLiteral("金额"), 80, A::Right, kMoney);
+    ListColumn amount = col(QStringLiteral("金额"), 70, A::Right, kMoney);
     amount.sum = true;
     amount.subtotalMask = kMoney;
+    // The figures the comparison is for come first, so that they show without scrolling on the
+    // smallest screen; the product name and the quote date close the row.
     s.columns = {col(QStringLiteral("ID"), 0),
-                 repeated(col(QStringLiteral("单号"), 80)),
-                 repeated(col(QStringLiteral("日期"), 75, A::Center)),
-                 repeated(col(QStringLiteral("有效日期"), 75, A::Center)),
-                 repeated(col(QStringLiteral("客户名称"), 130)),
-                 col(QStringLiteral("产品名称"), 80),
-                 col(QStringLiteral("型号"), 75),
-                 col(QStringLiteral("规格"), 75),
-                 col(QStringLiteral("数量"), 65, A::Right, qty),
-                 col(QStringLiteral("单价"), 65, A::Right, price),
+                 repeated(col(QStringLiteral("单号"), 70)),
+                 repeated(col(QStringLiteral("有效日期"), 72, A::Center)),
+                 repeated(col(QStringLiteral("客户名称"), 100)),
+                 col(QStringLiteral("型号"), 55),
+                 col(QStringLiteral("规格"), 55),
+                 col(QStringLiteral("数量"), 55, A::Right, qty),
+                 col(QStringLiteral("单价"), 55, A::Right, price),
                  amount,
-                 grouped(col(QStringLiteral("报价时"), 65, A::Right, price), cost),
-                 grouped(col(now, 65, A::Right, price), cost),
-                 grouped(col(QStringLiteral("报价时"), 60, A::Right, kMoney), margin),
-                 grouped(col(now, 60, A::Right, kMoney), margin),
-                 grouped(col(QStringLiteral("报价时"), 80, A::Right, kMoney), profit, true),
-                 grouped(col(now, 80, A::Right, kMoney), profit, true),
-                 grouped(col(QStringLiteral("变化"), 80, A::Right, kMoney), profit, true),
-                 col(QStringLiteral("提示"), 80)};
-    s.grouping = ListGrouping({RecostIdColumn}, 6, QStringLiteral("本单小计"));
-    s.footerLabelColumn = 6;
+                 grouped(col(QStringLiteral("报价时"), 55, A::Right, price), cost),
+                 grouped(col(now, 55, A::Right, price), cost),
+                 grouped(col(QStringLiteral("报价时"), 52, A::Right, kMoney), margin),
+                 grouped(col(now, 52, A::Right, kMoney), margin),
+                 grouped(col(QStringLiteral("报价时"), 65, A::Right, kMoney), profit, true),
+                 grouped(col(now, 65, A::Right, kMoney), profit, true),
+                 grouped(col(QStringLiteral("变化"), 65, A::Right, kMoney), profit, true),
+                 col(QStringLiteral("提示"), 60),
+                 col(QStringLiteral("产品名称"), 80),
+                 repeated(col(QStringLiteral("日期"), 72, A::Center))};
+    s.grouping = ListGrouping({RecostIdColumn}, 4, QStringLiteral("本单小计"));
+    s.footerLabelColumn = 4;
     s.footerLabel = QStringLiteral("所有合计");
     s.footerDecimals = 2;
     s.fill = [comparison, qty, price](TfrmData&, ListRows& rows) {
@@ -195,30 +197,30 @@ ListSpec QuoteRecostSpec(std::shared_ptr<QuoteRecostComparison> comparison, cons
             QString* c = r.cells.data();
             c[1] = QString::number(l.interId);
             c[2] = l.billNo;
-            c[3] = l.date;
-            c[4] = l.validDate;
-            c[5] = l.customer;
-            c[6] = l.name;
-            c[7] = l.model;
-            c[8] = l.spec;
-            c[9] = FormatMask(l.qty, qty);
-            c[10] = FormatMask(l.price, price);
-            c[11] = FormatDecimals(l.amount, 2);
-            c[12] = FormatMask(l.costThen, price);
-            if (l.hasMargin()) c[14] = FormatDecimals(l.marginThen(), 2);
-            c[16] = FormatDecimals(l.profitThen(), 2);
+            c[3] = l.validDate;
+            c[4] = l.customer;
+            c[5] = l.model;
+            c[6] = l.spec;
+            c[7] = FormatMask(l.qty, qty);
+            c[8] = FormatMask(l.price, price);
+            c[9] = FormatDecimals(l.amount, 2);
+            c[10] = FormatMask(l.costThen, price);
+            if (l.hasMargin()) c[12] = FormatDecimals(l.marginThen(), 2);
+            c[14] = FormatDecimals(l.profitThen(), 2);
             if (l.costed) {
-                c[13] = FormatMask(l.costNow, price);
-                if (l.hasMargin()) c[15] = FormatDecimals(l.marginNow(), 2);
-                c[17] = FormatDecimals(l.profitNow(), 2);
-                c[18] = FormatDecimals(l.profitNow() - l.profitThen(), 2);
+                c[11] = FormatMask(l.costNow, price);
+                if (l.hasMargin()) c[13] = FormatDecimals(l.marginNow(), 2);
+                c[15] = FormatDecimals(l.profitNow(), 2);
+                c[16] = FormatDecimals(l.profitNow() - l.profitThen(), 2);
             } else if (!l.model.isEmpty() || !l.spec.isEmpty()) {
-                c[19] = QStringLiteral("无此产品");
+                c[17] = QStringLiteral("无此产品");
             }
             if (comparison->isBelow(l)) {
                 r.color = kBelow;
-                c[19] = l.marginNow() < 0 ? QStringLiteral("亏损") : QStringLiteral("低于下限");
+                c[17] = l.marginNow() < 0 ? QStringLiteral("亏损") : QStringLiteral("低于下限");
             }
+            c[18] = l.name;
+            c[19] = l.date;
             rows.push_back(std::move(r));
         }
     };

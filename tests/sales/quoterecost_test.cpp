@@ -23,8 +23,8 @@
 
 namespace {
 // Columns of the comparison.
-enum { Id = 1, Bill = 2, ValidDate = 4, Customer = 5, Name = 6, Model = 7, Spec = 8, Price = 10, Amount = 11, CostThen = 12,
-       CostNow = 13, MarginThen = 14, MarginNow = 15, ProfitThen = 16, ProfitNow = 17, Change = 18, Note = 19 };
+enum { Id = 1, Bill = 2, ValidDate = 3, Customer = 4, Model = 5, Spec = 6, Price = 8, Amount = 9, CostThen = 10, CostNow = 11,
+       MarginThen = 12, MarginNow = 13, ProfitThen = 14, ProfitNow = 15, Change = 16, Note = 17, Name = 18 };
 
 class QuoteRecostTest : public SalesTest {
 protected:
@@ -105,13 +105,14 @@ TEST_F(QuoteRecostTest, ComparesSavedCostsWithTodaysPricesPerLineQuoteAndInAll) 
     EXPECT_EQ(GridRows(*g, {Bill, Customer, Model, Price, CostThen, CostNow, MarginThen, MarginNow, ProfitThen, ProfitNow, Change, Note}),
               QStringList({"BJ0001|甲公司|YJV|7.00|6.50|7.10|7.14|-1.43|50.00|-10.00|-60.00|亏损",
                            "||BV|1.50|1.20|1.32|20.00|12.00|60.00|36.00|-24.00|",
-                           "||||||||110.00|26.00|-84.00|",
+                           "|本单小计|||||||110.00|26.00|-84.00|",
                            "BJ0002|乙公司|LGJ|3.20|3.00|3.00|6.25|6.25|2.00|2.00|0.00|",
                            "||XX|2.00|0.00||100.00||10.00|||无此产品",
-                           "||||||||12.00|2.00||"}));
-    EXPECT_EQ(g->cell(Name, 3), "本单小计");
+                           "|本单小计|||||||12.00|2.00||"}));
+    EXPECT_EQ(g->cell(Customer, 3), "本单小计");
+    EXPECT_EQ(g->cell(Name, 2), "电力电缆");
     const int total = g->footerRow();
-    EXPECT_EQ(g->cell(Name, total), "所有合计");
+    EXPECT_EQ(g->cell(Customer, total), "所有合计");
     EXPECT_EQ(QStringList({g->cell(Amount, total), g->cell(ProfitThen, total), g->cell(ProfitNow, total), g->cell(Change, total)}),
               QStringList({"1042.00", "122.00", "28.00", "-84.00"}));
     EXPECT_EQ(g->cell(Id, 1), QString::number(a));
@@ -309,7 +310,7 @@ TEST_F(QuoteRecostWindowTest, ShowsLossesTriesAWhatIfRecostsTwoQuotesAndPrints) 
     w.show();
     EXPECT_EQ(w.dtpfrom->date(), today);
     EXPECT_EQ(w.dtpend->date(), today.addDays(20)) << "up to the last validity date";
-    QTest::mouseClick(w.sbsearch, Qt::LeftButton);
+    QApplication::processEvents();  // opening the window compares at once
     GridModel* g = w.advgrid->grid();
     EXPECT_EQ(GridRows(*g, {Bill, Model, CostNow, MarginNow, Note}),
               QStringList({"BJ0001|YJV|7.10|-1.43|亏损", "|BV|1.32|12.00|", "||||", "BJ0002|YJV|7.10|11.25|", "||||",

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -137,6 +138,8 @@ void TfrmQuoteRecost::showEvent(QShowEvent* event) {
                                          QStringLiteral("yyyy-MM-dd"));
     dtpfrom->setDate(today);
     dtpend->setDate(last.isValid() && last > today ? last : today);
+    // Opening the window is asking for the comparison of the open quotes.
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { sbsearchClick(); }); });
 }
 
 QuoteRecostQuery TfrmQuoteRecost::query() const {
