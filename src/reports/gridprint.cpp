@@ -98,6 +98,14 @@ QString WriteGridPrintTemplate(const GridModel& grid, const QString& title, cons
         if (error) *error = why;
         return QString();
     }
+    // A grouped title goes on two lines, the group's caption over the column's own, as the grid
+    // shows it (a description line cannot hold a line break).
+    const QList<int> cols = shownColumns(grid);
+    const int titleLine = 2 + int(notes.size());
+    if (titleLine < page->lines.size() && page->lines[titleLine]->cells.size() == cols.size())
+        for (int i = 0; i < cols.size(); ++i)
+            if (const GridModel::TitleGroup* g = grid.titleGroupOf(cols[i]))
+                page->lines[titleLine]->cells[i]->text = g->caption + QLatin1Char('\n') + grid.cell(cols[i], 0);
     QDir().mkpath(folder);
     QTemporaryFile file(QDir(folder).absoluteFilePath(QStringLiteral("list-XXXXXX.ept")));
     file.setAutoRemove(false);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -285,8 +286,11 @@ namespace {
 class QuoteRecostWindowTest : public QuoteRecostTest {
 protected:
     void TearDown() override {
+        // Deleting one window can take others with it: hold them by guarded pointers.
+        QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmSaleQuote*>(w)) delete w;
+            if (qobject_cast<TfrmSaleQuote*>(w)) open << w;
+        for (const QPointer<QWidget>& w : open) delete w.data();
         QuoteRecostTest::TearDown();
     }
     // Clicks a data row of the grid, with Ctrl to add it to the selection.
@@ -343,7 +347,7 @@ TEST_F(QuoteRecostWindowTest, ShowsLossesTriesAWhatIfRecostsTwoQuotesAndPrints) 
     clickRow(w.advgrid, 4, Qt::ControlModifier);
     msgs.answers << true;
     QTest::mouseClick(w.sbrecost, Qt::LeftButton);
-    EXPECT_EQ(msgs.shown[msgs.shown.size() - 2].text, "确实要按假设材料价格：铜 -5%重算报价单【BJ0001】【BJ0002】的结构成本和毛利率吗？单价不变。");
+    EXPECT_EQ(msgs.shown[msgs.shown.size() - 2].text, "确实要重算报价单【BJ0001】【BJ0002】的结构成本和毛利率吗？\n将按假设材料价格：铜 -5%计算，单价不变。");
     EXPECT_EQ(msgs.lastText(), "已重算 2 张报价单：【BJ0001】【BJ0002】。");
     EXPECT_EQ(text("select FJGCB from cqsalequote where FInterID=? and FEntryID=1", {a}), "6.77");
     EXPECT_EQ(text("select FJGCB from cqsalequote where fbillno='BJ0003'"), "3") << "not chosen";

@@ -197,8 +197,8 @@ void TfrmQuoteRecost::sbrecostClick() {
     }
     QStringList bills;
     for (int id : ids) bills << m_comparison->billNo(id);
-    if (!Messages().question(QStringLiteral("确实要按%1重算报价单【%2】的结构成本和毛利率吗？单价不变。")
-                                 .arg(m_comparison->input().basisText(), bills.join(QStringLiteral("】【")))))
+    if (!Messages().question(QStringLiteral("确实要重算报价单【%1】的结构成本和毛利率吗？\n将按%2计算，单价不变。")
+                                 .arg(bills.join(QStringLiteral("】【")), m_comparison->input().basisText())))
         return;
     const QuoteRecostResult r = RecostQuotes(frmData(), SysParas(), *m_comparison, ids);
     QStringList text;
