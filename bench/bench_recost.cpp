@@ -115,26 +115,33 @@ qint64 ReadLines() {
 void Compare(benchmark::State& state, const QStringList& changes, bool rows) {
     if (!HoldsRows(state, home().data, "cqsalequote", qint64(kQuotes) * kLines)) return;
     const QuoteRecostInput in = input(changes);
-    std::vector<double> program, yardstick;
+    std::vector<double> program, yardstick, programCpu, yardstickCpu;
     quint64 statements = 0;
     size_t lines = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        double cpu = CpuMs(RUSAGE_SELF);
         const quint64 before = home().data.statementCount();
         auto cmp = std::make_shared<QuoteRecostComparison>(home().data, home().paras, in);
         if (rows) benchmark::DoNotOptimize(ReadListRows(QuoteRecostSpec(cmp, home().paras), home().data));
         statements = home().data.statementCount() - before;
         lines = cmp->lines().size();
         program.push_back(double(t.nsecsElapsed()) / 1e6);
+        programCpu.push_back(CpuMs(RUSAGE_SELF) - cpu);
         t.restart();
+        cpu = CpuMs(RUSAGE_SELF);
         benchmark::DoNotOptimize(ReadLines());
         yardstick.push_back(double(t.nsecsElapsed()) / 1e6);
+        yardstickCpu.push_back(CpuMs(RUSAGE_SELF) - cpu);
     }
     state.counters["comparison_ms"] = Best(program);
     state.counters["read_lines_ms"] = Best(yardstick);
     state.counters["ratio_best"] = Best(program) / Best(yardstick);
     state.counters["ratio_median"] = Median(program) / Median(yardstick);
+    // Processor time: the steadier figure on a machine shared with others.
+    state.counters["cpu_ratio_best"] = Best(programCpu) / Best(yardstickCpu);
+    state.counters["cpu_ratio_median"] = Median(programCpu) / Median(yardstickCpu);
     state.counters["statements"] = double(statements);
     state.counters["statements_per_product"] = double(statements) / kProducts;
     state.counters["lines"] = double(lines);

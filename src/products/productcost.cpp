@@ -4,6 +4,7 @@
 #include "common/textutil.h"
 #include "data/dberror.h"
 #include "data/frmdata.h"
+#include "data/rowreader.h"
 #include "data/sysparas.h"
 #include "products/productlogic.h"
 
@@ -21,12 +22,15 @@ int FindProductId(TfrmData& data, const QString& model, const QString& spec) {
 }
 
 namespace {
-double numberOrZero(const QString& value, const QString& what) {
+// `what` names the value in the message; it is only made when the value is no number.
+template <class What> double numberOrZero(const QString& value, What what) {
+    double d = 0;
+    if (ReadPlainNumber(value, false, &d)) return d;
     const QString text = TrimInput(value);
     if (text.isEmpty()) return 0;
     bool ok = false;
-    const double d = ParseNumber(text, &ok);
-    if (!ok) throw AppError(QStringLiteral("%1“%2”不是有效的数字，无法计算结构成本。").arg(what, text));
+    d = ParseNumber(text, &ok);
+    if (!ok) throw AppError(QStringLiteral("%1“%2”不是有效的数字，无法计算结构成本。").arg(what(), text));
     return d;
 }
 
@@ -53,9 +57,9 @@ StructureCostDetail costOfQuota(const QList<QuotaText>& rows, const TSysParas& p
         const QString priceText = priced ? RealFieldText(prices->price(r.materialId)) : r.price;
         if (r.materialId > 0) parts << r.name + QLatin1Char(':') + priceText;
         const double price = priced ? prices->price(r.materialId)
-                                    : numberOrZero(r.price, QStringLiteral("原材料【%1】的价格").arg(r.name));
+                                    : numberOrZero(r.price, [&r] { return QStringLiteral("原材料【%1】的价格").arg(r.name); });
         const double consumption =
-            numberOrZero(national ? r.gb : r.consume, QStringLiteral("消耗定额中原材料【%1】的消耗").arg(r.name));
+            numberOrZero(national ? r.gb : r.consume, [&r] { return QStringLiteral("消耗定额中原材料【%1】的消耗").arg(r.name); });
         sum = price * consumption + sum;
     }
     return {FormatMask(sum / 1000, paras.PricePrecision), parts.join(QLatin1Char(','))};
@@ -65,6 +69,10 @@ StructureCostDetail costOfQuota(const QList<QuotaText>& rows, const TSysParas& p
 // them out) instead of one price lookup per row.
 const char* const kQuotaSelect = "select c1.FModelID, c1.FGB, c1.FConsume, c2.FPrice, c2.FName, c2.FItemID from cqconsume c1 "
                                  "left join cqmaterial c2 on c2.FItemID=c1.FMaterialID ";
+
+QuotaText quotaRow(const RowReader& r) {
+    return {r.text(1), r.text(2), r.text(3), r.text(4), r.isNull(5) ? 0 : int(r.integer(5))};
+}
 
 QuotaText quotaRow(const QSqlQuery& q) {
     return {fieldText(q.value(1)), fieldText(q.value(2)), fieldText(q.value(3)), fieldText(q.value(4)),
@@ -121,13 +129,12 @@ void StructureCostBook::load(const QList<QPair<QString, QString>>& products) {
         const QStringList part = models.mid(at, kChunk);
         QVariantList binds;
         for (const QString& m : part) binds << m;
-        QSqlQuery q = m_data.exec("select FModelID, FXinghao, FGuige from cqproduct where upper(FXinghao) in (" +
-                                      marks(int(part.size())) + ")",
-                                  binds);
+        RowReader q(m_data, "select FModelID, FXinghao, FGuige from cqproduct where upper(FXinghao) in (" + marks(int(part.size())) + ")",
+                    binds);
         while (q.next()) {
-            const QString k = UpperLatin(fieldText(q.value(1))) + QChar(0x1F) + UpperLatin(fieldText(q.value(2)));
+            const QString k = UpperLatin(q.text(1)) + QChar(0x1F) + UpperLatin(q.text(2));
             if (!wanted.contains(k)) continue;
-            const int id = q.value(0).toInt();
+            const int id = int(q.integer(0));
             int& known = m_ids[k];
             if (known == 0 || id < known) known = id;
         }
@@ -145,10 +152,11 @@ void StructureCostBook::load(const QList<QPair<QString, QString>>& products) {
         const QList<int> part = ids.mid(at, kChunk);
         QVariantList binds;
         for (int id : part) binds << id;
-        QSqlQuery q = m_data.exec(QString::fromLatin1(kQuotaSelect) + "where c1.FModelID in (" + marks(int(part.size())) +
-                                      ") order by c1.FModelID, c1.FEntryID",
-                                  binds);
-        while (q.next()) quotas[q.value(0).toInt()] << quotaRow(q);
+        RowReader q(m_data,
+                    QString::fromLatin1(kQuotaSelect) + "where c1.FModelID in (" + marks(int(part.size())) +
+                        ") order by c1.FModelID, c1.FEntryID",
+                    binds);
+        while (q.next()) quotas[int(q.integer(0))] << quotaRow(q);
     }
     // Costs per price set, each computed once here; a product without quota rows costs 0.
     for (int id : std::as_const(ids)) {

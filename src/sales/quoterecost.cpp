@@ -11,6 +11,7 @@
 #include "sales/quotekind.h"
 
 #include <QSet>
+#include <cstring>
 
 namespace {
 using A = GridModel::Align;
@@ -23,11 +24,24 @@ const char* const kLineFields = "select FInterID,FEntryID,fbillno,FDate,FValidDa
                                 "famount,FJGCB,FGRCB,FCBMLL,FBJMLL,FRL,FMaterialPrice,fcontractno from cqsalequote ";
 enum Field { Inter, Entry, BillNo, Date, ValidDate, Customer, Name, Model, Spec, Qty, Price, Amount, CostThen, FieldCount = 19 };
 
-void addToFingerprint(QString& print, const RowReader& r) {
-    for (int k = 1; k < FieldCount; ++k) {
-        print += r.text(k);
-        print += QChar(0x1F);
+// A stored number goes in as its bits (no text to format for it), a text as it stands.
+void addField(QString& print, const RowReader& r, int k, QString* text = nullptr) {
+    if (r.isNumber(k)) {
+        const double d = r.number(k);
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        for (int i = 0; i < 4; ++i) print += QChar(ushort(bits >> (16 * i)));
+        if (text) *text = r.text(k);
+    } else {
+        const QString t = r.text(k);
+        print += t;
+        if (text) *text = t;
     }
+    print += QChar(0x1F);
+}
+
+void addToFingerprint(QString& print, const RowReader& r) {
+    for (int k = 1; k < FieldCount; ++k) addField(print, r, k);
     print += QChar(0x1E);
 }
 
@@ -91,51 +105,70 @@ QuoteRecostComparison::QuoteRecostComparison(TfrmData& data, const TSysParas& pa
     }
     sql += QStringLiteral(" order by FInterID, FEntryID");
 
+    // Each distinct model + spec (as typed on the lines) is looked up once; the lines point to it.
     QList<QPair<QString, QString>> products;
-    QSet<QString> seen;
+    QHash<QPair<QString, QString>, int> productOf;
+    std::vector<int> lineProduct;
     {
         RowReader r(data, sql, binds);
         QString* print = nullptr;
         int current = -1;
+        QString t[FieldCount];
         while (r.next()) {
+            const int inter = int(r.integer(Inter));
+            if (inter != current) {
+                current = inter;
+                m_order << current;
+                print = &m_fingerprints[current];
+            }
+            // Only the texts the line keeps are made; the numbers are read as numbers.
+            for (int k = 1; k < FieldCount; ++k) addField(*print, r, k, k >= BillNo && k <= Spec ? &t[k] : nullptr);
+            *print += QChar(0x1E);
             QuoteRecostLine l;
-            l.interId = int(r.integer(Inter));
+            l.interId = inter;
             l.entryId = int(r.integer(Entry));
-            l.billNo = TrimInput(r.text(BillNo));
-            l.date = TrimInput(r.text(Date));
-            l.validDate = TrimInput(r.text(ValidDate));
-            l.customer = TrimInput(r.text(Customer));
-            l.name = TrimInput(r.text(Name));
-            l.model = TrimInput(r.text(Model));
-            l.spec = TrimInput(r.text(Spec));
+            l.billNo = TrimInput(t[BillNo]);
+            l.date = TrimInput(t[Date]);
+            l.validDate = TrimInput(t[ValidDate]);
+            l.customer = TrimInput(t[Customer]);
+            l.name = TrimInput(t[Name]);
+            l.model = TrimInput(t[Model]);
+            l.spec = TrimInput(t[Spec]);
             l.qty = number(r, Qty);
             l.price = number(r, Price);
             l.amount = number(r, Amount);
             l.costThen = number(r, CostThen);
-            if (l.interId != current) {
-                current = l.interId;
-                m_order << current;
-                m_billNos.insert(current, l.billNo);
-                print = &m_fingerprints[current];
-            }
-            addToFingerprint(*print, r);
+            if (!m_billNos.contains(inter)) m_billNos.insert(inter, l.billNo);
+            int product = -1;
             if (!l.model.isEmpty() && !l.spec.isEmpty()) {
-                const QString k = l.model + QChar(0x1F) + l.spec;
-                if (!seen.contains(k)) {
-                    seen.insert(k);
-                    products.append({l.model, l.spec});
+                const QPair<QString, QString> key(l.model, l.spec);
+                const auto it = productOf.constFind(key);
+                if (it != productOf.constEnd()) {
+                    product = it.value();
+                } else {
+                    product = int(products.size());
+                    productOf.insert(key, product);
+                    products.append(key);
                 }
             }
+            lineProduct.push_back(product);
             m_lines.push_back(std::move(l));
         }
     }
     m_book.load(products);
-    for (QuoteRecostLine& l : m_lines) {
-        if (l.model.isEmpty() || l.spec.isEmpty()) continue;
-        const StructureCostDetail d = m_book.cost(l.model, l.spec, m_set);
-        if (d.cost.isEmpty()) continue;
-        l.costed = true;
-        l.costNow = ParseNumber(d.cost);
+    std::vector<double> costs;
+    std::vector<char> known;
+    costs.reserve(size_t(products.size()));
+    for (const auto& [model, spec] : products) {
+        const StructureCostDetail d = m_book.cost(model, spec, m_set);
+        known.push_back(!d.cost.isEmpty());
+        costs.push_back(d.cost.isEmpty() ? 0 : ParseNumber(d.cost));
+    }
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const int p = lineProduct[i];
+        if (p < 0 || !known[size_t(p)]) continue;
+        m_lines[i].costed = true;
+        m_lines[i].costNow = costs[size_t(p)];
     }
 }
 
@@ -167,7 +200,7 @@ ListSpec QuoteRecostSpec(std::shared_ptr<QuoteRecostComparison> comparison, cons
     // smallest screen; the product name and the quote date close the row.
     s.columns = {col(QStringLiteral("ID"), 0),
                  repeated(col(QStringLiteral("单号"), 70)),
-                 repeated(col(QStringLiteral("有效日期"), 72, A::Center)),
+                 repeated(col(QStringLiteral("有效日期"), 78, A::Center)),
                  repeated(col(QStringLiteral("客户名称"), 100)),
                  col(QStringLiteral("型号"), 55),
                  col(QStringLiteral("规格"), 55),
@@ -183,7 +216,7 @@ ListSpec QuoteRecostSpec(std::shared_ptr<QuoteRecostComparison> comparison, cons
                  grouped(col(QStringLiteral("变化"), 65, A::Right, kMoney), profit, true),
                  col(QStringLiteral("提示"), 60),
                  col(QStringLiteral("产品名称"), 80),
-                 repeated(col(QStringLiteral("日期"), 72, A::Center))};
+                 repeated(col(QStringLiteral("日期"), 78, A::Center))};
     s.grouping = ListGrouping({RecostIdColumn}, 4, QStringLiteral("本单小计"));
     s.footerLabelColumn = 4;
     s.footerLabel = QStringLiteral("所有合计");
