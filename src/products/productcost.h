@@ -1,5 +1,10 @@
 #pragma once
 
+#include "materials/pricechanges.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class TfrmData;
@@ -27,7 +32,35 @@ struct StructureCostDetail {
     QString cost;       // as CalcStructureCost
     QString priceList;  // as GetMaterialPriceList
 };
-StructureCostDetail CalcStructureCostDetail(TfrmData& data, const TSysParas& paras, const QString& model, const QString& spec);
+// `prices`, when given, stand in for the stored prices of the materials they cover (a what-if);
+// the price list then names those prices.
+StructureCostDetail CalcStructureCostDetail(TfrmData& data, const TSysParas& paras, const QString& model, const QString& spec,
+                                            const MaterialPriceSet* prices = nullptr);
+
+// The costs of many products under several price sets, for comparisons over thousands of lines:
+// each product's cost is computed once per price set, by the same rule as CalcStructureCostDetail,
+// and the products and their quotas are read for all of them at once (a few statements per few
+// hundred products) instead of two statements per product.
+class StructureCostBook {
+public:
+    // Price set 0 is always the stored prices; `whatIf` sets follow as 1, 2, ...
+    StructureCostBook(TfrmData& data, const TSysParas& paras, const QList<MaterialPriceSet>& whatIf = {});
+
+    // Reads the products named (model, spec) and their quotas. Names already read are skipped.
+    void load(const QList<QPair<QString, QString>>& products);
+    // The cost of model + spec under a price set; a product not loaded is read first. Throws
+    // AppError as CalcStructureCost does.
+    StructureCostDetail cost(const QString& model, const QString& spec, int priceSet = 0);
+    int priceSetCount() const { return int(m_sets.size()) + 1; }
+
+private:
+    static QString key(const QString& model, const QString& spec);
+    TfrmData& m_data;
+    const TSysParas& m_paras;
+    QList<MaterialPriceSet> m_sets;
+    QHash<QString, int> m_ids;  // key -> FModelID (0: no such product)
+    QHash<int, QList<StructureCostDetail>> m_costs;  // FModelID -> cost per price set
+};
 
 // The FModelID of model + spec (trimmed, a to z in either case alike), 0 when there is none.
 int FindProductId(TfrmData& data, const QString& model, const QString& spec);

@@ -41,6 +41,13 @@ QString ReportArgs::value(const QString& name) {
     return v;
 }
 
+QStringList ReportArgs::values(const QString& name) {
+    QStringList out;
+    QString v;
+    while (take(name, &v)) out << v;
+    return out;
+}
+
 bool ReportArgs::flag(const QString& name) { return take(name, nullptr); }
 
 QDate ReportArgs::date(const QString& name, bool required) {

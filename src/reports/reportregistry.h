@@ -18,6 +18,7 @@ class ReportArgs {
 public:
     explicit ReportArgs(const QStringList& args) : m_args(args) {}
     QString value(const QString& name);        // empty when absent
+    QStringList values(const QString& name);   // every occurrence, in order
     bool flag(const QString& name);
     QDate date(const QString& name, bool required);  // yyyy-mm-dd; invalid when absent and not required
     int integer(const QString& name, int min, int max, int fallback);

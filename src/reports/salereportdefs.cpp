@@ -7,6 +7,7 @@
 #include "reports/ageing.h"
 #include "reports/salereport.h"
 #include "reports/statement.h"
+#include "sales/quoterecost.h"
 #include "sales/receivableslists.h"
 
 namespace {
@@ -60,6 +61,19 @@ ListSpec bills(ReportArgs& args, const TSysParas&) {
         throw AppError(QStringLiteral("--unpaid、--paid 和 --all 只能写一个。"));
     return BillReceiptsSpec(customer, paid ? BillFilter::Paid : all ? BillFilter::All : BillFilter::Unpaid);
 }
+ListSpec recost(ReportArgs& args, const TSysParas& paras) {
+    QuoteRecostQuery q;
+    q.from = args.date(QStringLiteral("--from"), true);
+    q.to = args.date(QStringLiteral("--to"), true);
+    q.customer = args.value(QStringLiteral("--customer"));
+    q.byQuoteDate = args.flag(QStringLiteral("--quote-date"));
+    q.threshold = args.value(QStringLiteral("--threshold"));
+    q.changes = args.values(QStringLiteral("--change"));
+    QuoteRecostInput input;
+    const QString problem = CheckQuoteRecost(frmData(), q, &input);
+    if (!problem.isEmpty()) throw AppError(problem);
+    return QuoteRecostSpec(std::make_shared<QuoteRecostComparison>(frmData(), paras, input), paras);
+}
 } // namespace
 
 QList<ReportDef> SaleReportDefs() {
@@ -75,5 +89,10 @@ QList<ReportDef> SaleReportDefs() {
          QStringLiteral("应收账龄分析：截至该日各客户的应收款按送货日期分段"), ageing},
         {QStringLiteral("bills"), QStringLiteral("[--customer 客户] [--unpaid|--paid|--all]"),
          QStringLiteral("销售收款的送货单列表：每张送货单的金额、已收款、未收款（默认只列未收清的）"), bills},
+        {QStringLiteral("recost"),
+         QStringLiteral("--from 日期 --to 日期 [--customer 文字] [--quote-date] [--threshold 百分数] [--change 材料=+10%]..."),
+         QStringLiteral("报价成本复核：有效日期（--quote-date 为报价日期）在期间内的报价单，每行报价时与今日材料价格下的结构成本、"
+                        "毛利率和利润；--change 假设材料或分类（分类:名称）的价格涨跌百分比或新价格，只用于复核"),
+         recost},
     };
 }

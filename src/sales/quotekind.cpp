@@ -202,11 +202,12 @@ QString LastPersonalCost(TfrmData& data, const QString& model, const QString& sp
     return q.next() ? fieldText(q.value(1)) : QString();
 }
 
-void RecalcQuote(DocumentModel& m) {
+void RecalcQuote(DocumentModel& m, const StructureCostSource& cost) {
     for (int row = 1; row <= m.lastRow(); ++row) {
         Line l{m, row};
         if (!l.has("FXinghao") || !l.has("FGuige")) continue;
-        const StructureCostDetail d = CalcStructureCostDetail(m.data(), m.paras(), l.text("FXinghao"), l.text("FGuige"));
+        const StructureCostDetail d = cost ? cost(l.text("FXinghao"), l.text("FGuige"))
+                                           : CalcStructureCostDetail(m.data(), m.paras(), l.text("FXinghao"), l.text("FGuige"));
         l.set("FJGCB", d.cost);
         l.set("FMaterialPrice", d.priceList);
         const double c = l.num("FJGCB"), g = l.num("FGRCB"), p = l.num("FPrice"), q = l.num("FQty");

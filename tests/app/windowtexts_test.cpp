@@ -209,6 +209,7 @@ const WindowCase kWindows[] = {
                  [](QWidget* d) { d->findChild<QLineEdit*>("edexcelname")->setText("/home/销售部/产品规格表2026.xls"); });
      }},
     {"消耗定额", [](Harness& h) { h.child(h.frame->nbom); }},
+    {"报价成本复核", [](Harness& h) { h.child(h.frame->openQuoteRecost); }},
     {"原材料构成",
      [](Harness& h) {
          auto* bom = h.open<TfrmBOM>(h.frame->nbom);

@@ -121,3 +121,34 @@ TEST_F(ProductCostTest, APriceChangeInTheMaterialLogShowsInTheCost) {
     ASSERT_TRUE(ChangeMaterialPrice(db(), a, "70", "张三", QDateTime::currentDateTime()));
     EXPECT_EQ(cost(), "9.20");
 }
+
+// The book reads many products at once and must cost each exactly as the single computation does,
+// at the stored prices and at what-if prices alike.
+TEST_F(ProductCostTest, CostBookAgreesWithTheSingleComputation) {
+    const int other = addProduct(cls, "yjv", "4*16");  // a product of the same model in other letters
+    addQuota(other, a, "300");
+    const int gone = addMaterial("C", 99);
+    addQuota(other, gone, "10");
+    db().exec("delete from cqmaterial where FItemID=?", {gone});
+    addProduct(cls, "BV", "1.5");  // no quota: costs 0
+    MaterialPriceSet whatIf;
+    whatIf.prices.insert(a, 66);
+    const QList<QPair<QString, QString>> products = {{"YJV", "3*2.5"}, {" yjv ", "4*16"}, {"BV", "1.5"}, {"NONE", "1"}, {"YJV", "4*16"}};
+    StructureCostBook book(db(), SysParas(), {whatIf});
+    const quint64 before = db().statementCount();
+    book.load(products);
+    EXPECT_EQ(db().statementCount() - before, 2u) << "the products, then their quotas";
+    for (const auto& [model, spec] : products) {
+        const StructureCostDetail stored = CalcStructureCostDetail(db(), SysParas(), model, spec);
+        const StructureCostDetail changed = CalcStructureCostDetail(db(), SysParas(), model, spec, &whatIf);
+        EXPECT_EQ(book.cost(model, spec).cost, stored.cost) << model.toStdString();
+        EXPECT_EQ(book.cost(model, spec).priceList, stored.priceList) << model.toStdString();
+        EXPECT_EQ(book.cost(model, spec, 1).cost, changed.cost) << model.toStdString();
+        EXPECT_EQ(book.cost(model, spec, 1).priceList, changed.priceList) << model.toStdString();
+    }
+    EXPECT_EQ(book.cost("YJV", "3*2.5", 1).cost, "8.72");  // (120*66 + 80*10) / 1000
+    EXPECT_EQ(book.cost("YJV", "3*2.5", 1).priceList, "A:66,B:10");
+    EXPECT_EQ(book.cost("yjv", "4*16").cost, "18.00");      // the deleted material counts 0
+    EXPECT_EQ(book.cost("BV", "1.5").cost, "0.00");
+    EXPECT_EQ(book.cost("NONE", "1").cost, "");
+}

@@ -19,6 +19,7 @@
 #include "sales/ui/frmsalebillmanagement.h"
 #include "sales/ui/frmsaleshoukuan2.h"
 #include "reports/ui/frmsalereport.h"
+#include "sales/ui/frmquoterecost.h"
 #include "stock/stockbillkind.h"
 #include "stock/ui/frmquerystock.h"
 #include "stock/ui/frmstockbill.h"
@@ -125,6 +126,7 @@ TfrmMain::TfrmMain(TfrmData& data, TSysParas& paras, QWidget* parent)
 
 TfrmMain::~TfrmMain() {
     SetDocumentHost(nullptr);
+    SetQuoteRecostOpener(nullptr);
     qApp->removeEventFilter(this);
     m_data.close();
 }
@@ -262,6 +264,7 @@ void TfrmMain::buildNavigation() {
     openReceivables = makeAction(this, "openReceivables", QStringLiteral("收款"), QStyle::SP_DialogApplyButton);
     openSaleBills = makeAction(this, "openSaleBills", QStringLiteral("查单"), QStyle::SP_FileDialogContentsView);
     openSaleReport = makeAction(this, "openSaleReport", QStringLiteral("统计"), QStyle::SP_FileDialogDetailedView);
+    openQuoteRecost = makeAction(this, "openQuoteRecost", QStringLiteral("报价成本复核"), QStyle::SP_FileDialogInfoView);
 
     const auto page = [this](const char* name, const QString& title) {
         auto* p = new QWidget;
@@ -296,6 +299,8 @@ void TfrmMain::buildNavigation() {
     navButton(bp3, "bhuikuan", QStringLiteral("  收      款"), openReceivables);
     navButton(bp3, "bchadan", QStringLiteral("  查      单"), openSaleBills);
     navButton(bp3, "btongji", QStringLiteral("  统      计"), openSaleReport);
+    navButton(bp3, "bchengben", QStringLiteral("  成本复核"), openQuoteRecost,
+              QStringLiteral("报价成本复核：有效的报价单按今日材料价格重算结构成本和毛利率"));
     static_cast<QVBoxLayout*>(bp3->layout())->addStretch(1);
 }
 
@@ -353,6 +358,8 @@ void TfrmMain::wireWindows() {
     wireChild(openSaleBills, m_salebills);
     wireChild(openReceivables, m_receivables);
     wireChild(openSaleReport, m_salereport);
+    wireChild(openQuoteRecost, m_quoterecost);
+    SetQuoteRecostOpener([this] { ShowChildForm(m_quoterecost); });
     // Lists and reports open further windows on a given document; they show in this frame.
     RegisterDocumentWindow(QuoteKind(), [](QWidget* parent) { return new TfrmSaleQuote(parent); });
     RegisterDocumentWindow(SaleBillKind(), [](QWidget* parent) { return new TfrmSaleBill(parent); });

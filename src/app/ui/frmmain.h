@@ -70,7 +70,7 @@ public:
     QAction *btndaohang, *btnmaterialprice, *btnchangeprice, *btnstockquery, *BtnInternet, *BtnExit;
     // Navigation entries that open a window of their own rather than clicking a menu entry.
     QAction *openAssistant, *openInStock, *openOutStock, *openStockBills, *openStockReport;
-    QAction *openQuote, *openSaleBill, *openReceivables, *openSaleBills, *openSaleReport;
+    QAction *openQuote, *openSaleBill, *openReceivables, *openSaleBills, *openSaleReport, *openQuoteRecost;
 
     // Makes `action` open child window T (and enables it, with its navigation button).
     template <class T> void wireChild(QAction* action, QPointer<T>& slot) {
@@ -130,6 +130,7 @@ private:
     QPointer<class Tfrmquerystock> m_querystock;
     QPointer<class TfrmStockReport> m_stockreport;
     QPointer<class TfrmSaleReport> m_salereport;
+    QPointer<class TfrmQuoteRecost> m_quoterecost;
     QPointer<class TfrmInStockBill> m_inStock;
     QPointer<class TfrmOutStockBill> m_outStock;
     QPointer<class Tfrmstockbillmanagement> m_stockBills;

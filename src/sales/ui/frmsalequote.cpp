@@ -5,6 +5,7 @@
 #include "common/ui/gridview.h"
 #include "data/sysparas.h"
 #include "sales/quotekind.h"
+#include "sales/ui/frmquoterecost.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -42,6 +43,11 @@ TfrmSaleQuote::TfrmSaleQuote(QWidget* parent) : DocumentWindow(QuoteKind(), pare
                           int(QStyle::SP_BrowserReload));
     buttonBar()->addWidget(sprecalc);
     connect(sprecalc, &QToolButton::clicked, this, Guarded([this] { sprecalcClick(); }));
+    sbrecost = FlatButton(this, QStringLiteral("sbrecost"), QStringLiteral("成本复核"),
+                          QStringLiteral("报价成本复核：有效的报价单按今日材料价格比较结构成本和毛利率"),
+                          int(QStyle::SP_FileDialogInfoView));
+    functionBar()->addWidget(sbrecost);
+    connect(sbrecost, &QToolButton::clicked, this, Guarded([] { OpenQuoteRecost(); }));
 }
 
 void TfrmSaleQuote::sprecalcClick() {

@@ -25,6 +25,7 @@ public:
     FreshComboBox* edjingshou;
     FreshComboBox* edyewuyuan;
     QToolButton* sprecalc;
+    QToolButton* sbrecost;  // 成本复核: the open quotes against today's material prices
 
 private:
     void sprecalcClick();
