@@ -12,7 +12,8 @@
 //   2. Put its own rules into the hooks: cellRule (what an edited cell changes), checks (save
 //      refusals beyond the shared ones), productAdded (after a picked product filled a line),
 //      printVariables, and declare its links (which other document's lines its lines deliver,
-//      which documents deliver its lines) so the save carries and recounts them.
+//      which documents deliver its lines, which name its documents by bill number) so the save
+//      carries and recounts them and a delete refuses while other documents refer to it.
 //   3. Derive a window from DocumentWindow, add the header controls by field name, and register
 //      it with RegisterDocumentWindow so that OpenDocument(kind, interId, caller) can open it.
 
