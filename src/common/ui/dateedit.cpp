@@ -79,3 +79,8 @@ void DateEdit::focusOutEvent(QFocusEvent* event) {
     if (event->reason() != Qt::PopupFocusReason) commitTyped();
     QDateEdit::focusOutEvent(event);
 }
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    // Not from part to part: a clerk tabbing through a form would stay three presses in a date.
+    return QWidget::focusNextPrevChild(next);
+}

@@ -6,7 +6,8 @@
 // The date field of every window: a date with a calendar, which also takes a date typed as
 // clerks type it ("2026-12-13", "20261213", "12-13" for this year; see ParseTypedDate) besides the
 // arrow keys on each part. Entering the field from the keyboard selects it all, so what is typed
-// replaces the date. A text that is no date (letters cannot be typed at all; "2026-02-30",
+// replaces the date; Tab goes on to the next field as from every other field (the arrow keys move
+// between the parts). A text that is no date (letters cannot be typed at all; "2026-02-30",
 // "13-45") puts back the date the field had before the typing began when the field is left.
 class DateEdit : public QDateEdit {
     Q_OBJECT
@@ -20,6 +21,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The typed text becomes the date (or the date before the typing comes back); true when the
