@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +183,28 @@ TEST(InputOrder, TabAndEnterFollowTheScreenNotTheCode) {
     EXPECT_EQ(NextInput(b, &dialog), box);
     EXPECT_EQ(NextInput(box->lineEdit(), &dialog), d) << "from a drop-down's inner line";
     EXPECT_EQ(NextInput(p2, &dialog), a) << "the button is passed over and the walk starts again";
+}
+
+
+// Two forms side by side (labels beside fields): each is walked down before the one beside it.
+TEST(InputOrder, AFormIsWalkedDownBeforeTheOneBesideIt) {
+    FormDialog dialog;
+    auto* row = new QHBoxLayout(&dialog);
+    QStringList expected;
+    for (const char* column : {"left", "right"}) {
+        auto* form = new QFormLayout;
+        for (int i = 1; i <= 3; ++i) {
+            auto* e = new QLineEdit(&dialog);
+            e->setObjectName(QString("%1%2").arg(column).arg(i));
+            form->addRow(QString("%1:").arg(i), e);
+            expected << e->objectName();
+        }
+        row->addLayout(form);
+    }
+    dialog.show();
+    QStringList names;
+    for (QWidget* w : InputsByPosition(&dialog)) names << w->objectName();
+    EXPECT_EQ(names, expected);
 }
 
 #include "input_test.moc"

@@ -22,12 +22,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The typed text becomes the date (or the date before the typing comes back); true when the
     // text was a date.
     bool commitTyped();
     QDate parsed(const QString& text) const;
+    // A key for the field, whether it reaches the field or (after a click) its inner line first;
+    // true when it was typed into the whole-date text here.
+    bool takeKey(const QKeyEvent* event);
 
     bool m_typing = false;
     QDate m_before;
