@@ -5,7 +5,11 @@
 #include "common/ui/messagebox.h"
 #include "data/backup.h"
 #include "data/dberror.h"
+#include "documents/ui/documentwindow.h"
 #include "documents/ui/opendocument.h"
+#include "sales/quotekind.h"
+#include "sales/ui/frmsaleshoukuan.h"
+#include "stock/stockbillkind.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -145,6 +149,42 @@ TEST_F(MainWindowTest, CloseQuestionNoKeepsEverything) {
     window->close();
     EXPECT_FALSE(window->isVisible());
     QTRY_VERIFY(a.isNull());
+}
+
+// Leaving the program with changed documents open asks about each, the children in the frame and
+// a receipt beside it alike; 取消 on one keeps the program running.
+TEST_F(MainWindowTest, ClosingAsksAboutEachChangedDocument) {
+    using Choice = MessageService::Choice;
+    showAndLogin();
+    data().exec("insert into cqproduct(FModelID,FClassID,FXinghao,FGuige,FHide,FIndex)values(1,0,'YJV','3*95',0,1)");
+    QPointer<DocumentWindow> quote = OpenDocument(QuoteKind(), "0");
+    QPointer<DocumentWindow> stock = OpenDocument(InStockBillKind(), "0");
+    ASSERT_TRUE(quote && stock);
+    QApplication::processEvents();
+    quote->model().addProduct(1);
+    stock->model().addProduct(1);
+    auto* receipt = new TfrmSaleShoukuan(window.get());
+    receipt->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TfrmSaleShoukuan> receiptGuard(receipt);
+    receipt->show();
+    QApplication::processEvents();
+    receipt->edamount->setText("100");
+
+    const QString asked = QStringLiteral("单据已修改，是否保存？");
+    messages.answers = {true};
+    messages.choices = {Choice::No, Choice::Cancel, Choice::No};
+    window->close();
+    QStringList questions;
+    for (const auto& m : messages.shown) questions << m.text;
+    EXPECT_EQ(questions.count(asked), 3) << qPrintable(questions.join('|'));
+    EXPECT_TRUE(window->isVisible()) << "one document kept open";
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(int(quote.isNull()) + int(stock.isNull()) + int(receiptGuard.isNull()), 2) << "the others closed";
+
+    messages.answers = {true};
+    messages.choices = {Choice::No};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, MenusAndNavigation) {

@@ -222,3 +222,59 @@ TEST_F(DocumentTest, LookupsOfEarlierLinesFoldCaseAndSpaces) {
     EXPECT_EQ(DistinctValues(db(), "cqsalequote", "fxinghao"), QStringList({"YJV"}));
     EXPECT_EQ(DistinctValues(db(), "cqsalequote", "fguige", "fxinghao", " YJV"), QStringList({"3*95"}));
 }
+
+// What a close asks about: the document as loaded, saved or made new is unchanged; every edit a
+// clerk makes, by whatever path, changes it.
+TEST_F(DocumentTest, EditsMarkTheDocumentChangedUntilItIsSavedLoadedOrNew) {
+    EXPECT_FALSE(quote->isModified()) << "a new quote";
+    const int id = BuildQuote({QStringLiteral("华南电力"), "HT-1", "2025-03-01",
+                               {{"YJV", "3*95", "10", "250"}, {"VV", "4*25", "5", "90"}}});
+    struct Case {
+        const char* what;
+        std::function<void(DocumentModel&)> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a header field typed", [](DocumentModel& m) { m.setHeader("fcs", QStringLiteral("别的客户")); }, true},
+        {"a date changed", [](DocumentModel& m) { m.setHeader("FDate", "2025-03-02"); }, true},
+        {"a header field set to what it holds", [](DocumentModel& m) { m.setHeader("FCS", QStringLiteral("华南电力")); }, false},
+        {"a quantity typed", [](DocumentModel& m) { m.cellEdited(m.col("FQty"), 1, "12"); }, true},
+        {"a refused number", [](DocumentModel& m) { m.cellEdited(m.col("FQty"), 1, "abc"); }, false},
+        {"a product picked", [](DocumentModel& m) { m.addProduct(3); }, true},
+        {"an empty line added", [](DocumentModel& m) { m.appendLine(); }, false},
+        {"a filled line removed", [](DocumentModel& m) { m.removeLine(1); }, true},
+        {"lines moved", [](DocumentModel& m) { m.moveLines(1, 1, 1); }, true},
+        {"lines brought in", [](DocumentModel& m) { m.setCell("FDescription", 2, QStringLiteral("引入")); }, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(quote->load(QString::number(id)));
+        EXPECT_FALSE(quote->isModified()) << "loaded, before " << c.what;
+        c.act(*quote);
+        EXPECT_EQ(quote->isModified(), c.changes) << c.what;
+    }
+
+    // A refused save keeps the changes unsaved; a save, a new document and a load end them.
+    quote->setHeader("fcs", QString());
+    ASSERT_FALSE(quote->save().saved);
+    EXPECT_TRUE(quote->isModified());
+    quote->setHeader("fcs", QStringLiteral("华南电力"));
+    ASSERT_TRUE(quote->save().saved);
+    EXPECT_FALSE(quote->isModified());
+    quote->setHeader("fmemo", QStringLiteral("改"));
+    quote->newDocument();
+    EXPECT_FALSE(quote->isModified());
+}
+
+// The personal cost a line takes is the customer's as the header holds it now, not as stored.
+TEST_F(DocumentTest, PersonalCostFollowsTheCustomerOfTheHeaderAsItIsNow) {
+    paras().QuoteTakesPersonalCost = "1";
+    BuildQuote({QStringLiteral("甲"), QString(), "2025-01-02", {{"YJV", "3*95", "1", "200", "190"}}});
+    BuildQuote({QStringLiteral("乙"), QString(), "2025-01-03", {{"YJV", "3*95", "1", "200", "150"}}});
+    const int id = BuildQuote({QStringLiteral("甲"), QString(), "2025-01-04", {{"VV", "4*25", "1", "90"}}});
+    ASSERT_TRUE(quote->load(QString::number(id)));
+    quote->setHeader("fcs", QStringLiteral("乙"));
+    quote->appendLine();
+    edit("FXinghao", "YJV", 2);
+    edit("FGuige", "3*95", 2);
+    EXPECT_EQ(cell("FGRCB", 2), "150");
+}

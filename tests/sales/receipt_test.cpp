@@ -93,6 +93,28 @@ TEST_F(ReceiptModelTest, NewSaveAndResave) {
     EXPECT_EQ(other.interId(), "1") << "a missing receipt leaves the model as it was";
 }
 
+// A close asks about a receipt edited since it was loaded, saved or made new.
+TEST_F(ReceiptModelTest, EditsMarkTheReceiptChangedUntilItIsSavedLoadedOrNew) {
+    model.newReceipt(QDate(2025, 4, 2));
+    EXPECT_FALSE(model.isModified());
+    model.setValue("FCS", model.value("fcs"));
+    EXPECT_FALSE(model.isModified()) << "a field set to what it holds";
+    model.setValue("fcs", QStringLiteral("华东电力"));
+    EXPECT_TRUE(model.isModified());
+    ASSERT_FALSE(model.save().saved) << "no amount";
+    EXPECT_TRUE(model.isModified()) << "a refused save saves nothing";
+    model.setValue("famount", "100");
+    ASSERT_TRUE(model.save().saved);
+    EXPECT_FALSE(model.isModified());
+    model.setValue("fmemo", QStringLiteral("改"));
+    ASSERT_TRUE(model.load("1"));
+    EXPECT_FALSE(model.isModified());
+    model.setValue("fdate", "2025-04-03");
+    EXPECT_TRUE(model.isModified());
+    model.newReceipt(QDate(2025, 4, 2));
+    EXPECT_FALSE(model.isModified());
+}
+
 TEST_F(ReceiptModelTest, RefusalsWriteNothing) {
     const struct {
         const char* customer;

@@ -9,6 +9,8 @@
 DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
     // Only a whole date is taken: a part that is no date puts the old date back.
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // A click puts the focus into the inner line, which then sees the keys first.
+    lineEdit()->installEventFilter(this);
 }
 
 QDate DateEdit::parsed(const QString& text) const {
@@ -50,18 +52,35 @@ bool DateEdit::commitTyped() {
     return d.isValid();
 }
 
-void DateEdit::keyPressEvent(QKeyEvent* event) {
+bool DateEdit::takeKey(const QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         commitTyped();
-    } else if (!m_typing && !event->text().isEmpty() && event->text().at(0).isPrint() &&
-               lineEdit()->selectedText() == lineEdit()->text()) {
+        return false;
+    }
+    const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!printable) return false;
+    if (!m_typing) {
         // Typing over the whole date: the text is read as a whole. Typing into one part (after
         // clicking it) keeps the part-wise editing of the frame.
+        if (lineEdit()->selectedText() != lineEdit()->text()) return false;
         m_typing = true;
         m_before = date();
     }
+    // Past the frame's part-wise key handling; the field's validation still refuses letters.
+    lineEdit()->insert(event->text());
+    return true;
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    if (takeKey(event)) return;
     QDateEdit::keyPressEvent(event);
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && takeKey(static_cast<QKeyEvent*>(event))) return true;
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void DateEdit::focusInEvent(QFocusEvent* event) {
@@ -78,4 +97,9 @@ void DateEdit::focusOutEvent(QFocusEvent* event) {
     // Opening the calendar is not leaving the field.
     if (event->reason() != Qt::PopupFocusReason) commitTyped();
     QDateEdit::focusOutEvent(event);
+}
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    // Not from part to part: a clerk tabbing through a form would stay three presses in a date.
+    return QWidget::focusNextPrevChild(next);
 }

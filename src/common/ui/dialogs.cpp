@@ -6,6 +6,7 @@
 #include "common/ui/gridview.h"
 #include "data/frmdata.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,10 +50,11 @@ public:
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (auto* w = qobject_cast<QWidget*>(watched)) {
                     if (QWidget* next = w->nextInFocusChain()) {
-                        // Skip what cannot take the focus (labels, disabled inputs).
+                        // Skip what cannot take the focus (labels, disabled inputs) and the field's
+                        // own inner parts.
                         QWidget* target = next;
                         while (target != w && (!(target->focusPolicy() & Qt::TabFocus) || !target->isEnabled() ||
-                                               !target->isVisible()))
+                                               !target->isVisible() || w->isAncestorOf(target)))
                             target = target->nextInFocusChain();
                         target->setFocus(Qt::TabFocusReason);
                     }
@@ -95,6 +97,8 @@ void EnterMovesFocus(QDialog* dialog) {
     NoDefaultButtons(dialog);
     auto* filter = new EnterFilter(dialog);
     for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) e->installEventFilter(filter);
+    // A date field takes the keys itself, not its inner line.
+    for (QAbstractSpinBox* e : dialog->findChildren<QAbstractSpinBox*>()) e->installEventFilter(filter);
 }
 
 QLabel* TitlePanel(QWidget* parent, const QString& name, const QString& text) {

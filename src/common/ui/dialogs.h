@@ -26,7 +26,7 @@ QToolButton* FlatButton(QWidget* parent, const QString& name, const QString& tex
 // Disables the button and the grid, exports the grid, enables both again (also after a failure).
 void ExportGridWithButton(GridView* grid, QWidget* button, const QString& sheetName);
 
-// Data-entry dialogs: Enter in a one-line input moves the focus to the next input and is swallowed,
+// Data-entry dialogs: Enter in a one-line input (a date field too) moves the focus to the next input and is swallowed,
 // and no push button of the dialog is pressed by Enter (none is a default button).
 void EnterMovesFocus(QDialog* dialog);
 // Enter (or the keypad's Enter) in `widget` runs `action` and goes no further: a list's last

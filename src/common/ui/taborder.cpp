@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QEvent>
+#include <QFormLayout>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <algorithm>
@@ -25,27 +27,56 @@ struct Item {
     QList<QWidget*> chain;
 };
 
+void collect(QWidget* root, QWidget* w, QList<Item>& out);
+void collectOne(QWidget* root, QWidget* c, QList<Item>& out);
+
+// A form (label beside field, row under row) is one column: walked down before what stands beside
+// it, as a clerk fills it in. Its fields are taken out of `w`'s children.
+void collectForms(QWidget* root, QWidget* w, QList<Item>& out, QSet<QWidget*>& taken) {
+    for (QFormLayout* form : w->findChildren<QFormLayout*>()) {
+        if (form->parentWidget() != w || !form->geometry().isValid()) continue;
+        Item item{QRect(w->mapTo(root, form->geometry().topLeft()), form->geometry().size()), {}};
+        for (int r = 0; r < form->rowCount(); ++r) {
+            QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+            if (!field) field = form->itemAt(r, QFormLayout::SpanningRole);
+            QWidget* f = field ? field->widget() : nullptr;
+            if (!f || !f->isVisibleTo(root)) continue;
+            taken.insert(f);
+            QList<Item> inner;
+            collectOne(root, f, inner);
+            for (const Item& i : inner) item.chain << i.chain;
+        }
+        if (!item.chain.isEmpty()) out << item;
+    }
+}
+
 void collect(QWidget* root, QWidget* w, QList<Item>& out) {
+    QSet<QWidget*> taken;
+    collectForms(root, w, out, taken);
     for (QObject* o : w->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c->isWindow() || !c->isVisibleTo(root)) continue;
-        const QRect rect(c->mapTo(root, QPoint(0, 0)), c->size());
-        if (auto* e = qobject_cast<QLineEdit*>(c); e && e->isReadOnly()) {
-            e->setFocusPolicy(Qt::ClickFocus);
-        } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-            Item item{rect, {tabs}};
-            for (int i = 0; i < tabs->count(); ++i) item.chain << InputsByPosition(tabs->widget(i));
-            out << item;
-        } else if (auto* stack = qobject_cast<QStackedWidget*>(c)) {
-            Item item{rect, {}};
-            for (int i = 0; i < stack->count(); ++i) item.chain << InputsByPosition(stack->widget(i));
-            if (!item.chain.isEmpty()) out << item;
-        } else if (takesTab(c)) {
-            // A composite's inner parts (a drop-down's line, a date field's text) belong to it.
-            out << Item{rect, {c}};
-        } else {
-            collect(root, c, out);
-        }
+        if (!c || c->isWindow() || !c->isVisibleTo(root) || taken.contains(c)) continue;
+        collectOne(root, c, out);
+    }
+}
+
+void collectOne(QWidget* root, QWidget* c, QList<Item>& out) {
+    const QRect rect(c->mapTo(root, QPoint(0, 0)), c->size());
+    if (auto* e = qobject_cast<QLineEdit*>(c); e && e->isReadOnly()) {
+        e->setFocusPolicy(Qt::ClickFocus);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+        Item item{rect, {tabs}};
+        for (int i = 0; i < tabs->count(); ++i) item.chain << InputsByPosition(tabs->widget(i));
+        out << item;
+    } else if (auto* stack = qobject_cast<QStackedWidget*>(c)) {
+        Item item{rect, {}};
+        for (int i = 0; i < stack->count(); ++i) item.chain << InputsByPosition(stack->widget(i));
+        if (!item.chain.isEmpty()) out << item;
+    } else if (takesTab(c)) {
+        // A composite's inner parts (a drop-down's line, a date field's text) belong to it.
+        out << Item{rect, {c}};
+    } else {
+        collect(root, c, out);
     }
 }
 

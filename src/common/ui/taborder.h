@@ -7,7 +7,8 @@ class QWidget;
 
 // Tab and Enter go through the inputs of a window in the order they stand on the screen: row by
 // row from the top, left to right within a row, whatever order the code made them in. A row is
-// what lies level with its first input (their middles within its height).
+// what lies level with its first input (their middles within its height). A form (labels beside
+// fields, QFormLayout) is one column: walked down before what stands beside it.
 //
 // The inputs of `root` in that order: shown widgets that take the focus by Tab, a composite (a
 // drop-down, a date field, a grid) counted once. A read-only one-line input (a bill number the
