@@ -5,6 +5,7 @@
 #include "documents/ui/documentwindow.h"
 #include "sales/ui/autocollectdialog.h"
 #include "sales/ui/frmsaleshoukuan.h"
+#include "sales/receivableslists.h"
 #include "sales/ui/frmsaleshoukuan2.h"
 #include "receipttest.h"
 #include "support/gridclicks.h"
