@@ -362,7 +362,7 @@ TEST_F(MainWindowTest, WindowsOpenCentredOverTheirCallerAndInFront) {
     dialog->resize(200, 100);
     ShowOpenedWindow(dialog, &floating);
     EXPECT_TRUE(dialog->isWindow());
-    EXPECT_TRUE(near(dialog->geometry().center(), floating.geometry().center()));
+    EXPECT_TRUE(near(dialog->frameGeometry().center(), floating.frameGeometry().center()));
     EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
 }
 

@@ -33,8 +33,8 @@ protected:
     }
     void TearDown() override {
         SetDocumentHost(nullptr);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmSaleReportShoukuanDetail*>(w)) delete w;
+        // A window takes its own top-level parts (drop-down lists) with it: guarded pointers.
+        for (const QPointer<TfrmSaleReportShoukuanDetail>& s : statementsGuarded()) delete s.data();
         for (const QPointer<QWidget>& w : hosted) delete w.data();
         ReportsTest::TearDown();
     }
@@ -57,6 +57,11 @@ protected:
     }
     QList<QPointer<QWidget>> hosted;
     QList<QWidget*> callers;
+    QList<QPointer<TfrmSaleReportShoukuanDetail>> statementsGuarded() {
+        QList<QPointer<TfrmSaleReportShoukuanDetail>> out;
+        for (auto* s : statements()) out << s;
+        return out;
+    }
     QList<TfrmSaleReportShoukuanDetail*> statements() {
         QList<TfrmSaleReportShoukuanDetail*> out;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -5,6 +5,7 @@
 #include "documents/ui/documentwindow.h"
 #include "sales/ui/autocollectdialog.h"
 #include "sales/ui/frmsaleshoukuan.h"
+#include "sales/receivableslists.h"
 #include "sales/ui/frmsaleshoukuan2.h"
 #include "receipttest.h"
 #include "support/gridclicks.h"
@@ -139,17 +140,21 @@ TEST_F(ReceiptWindowTest, ReceivablesWindowCollects) {
     EXPECT_EQ(w.pcs->text(), "380.00");
     EXPECT_EQ(w.advgrid_salebill->columnButton(8), QStringLiteral("详情"));
 
-    // A double click on a bill: only that customer's unpaid bills; the first row and the last.
+    // A double click on a bill: only that customer's unpaid bills. The first row, the last (乙's
+    // bill stands above it) and 乙's.
     ASSERT_EQ(bills->cell(BillCustomerCol, 1), QStringLiteral("甲"));
-    ASSERT_EQ(bills->cell(BillCustomerCol, 4), QStringLiteral("乙"));
+    ASSERT_EQ(bills->cell(BillCustomerCol, 3), QStringLiteral("乙"));
+    ASSERT_EQ(bills->cell(BillCustomerCol, 4), QStringLiteral("甲"));
     DoubleClickRow(w.advgrid_salebill, 1);
     EXPECT_EQ(w.edcs->currentText(), QStringLiteral("甲"));
     EXPECT_EQ(bills->lastDataRow(), 3);
-    w.edcs->setEditText("");
-    w.sbsearch->click();
-    ASSERT_EQ(bills->lastDataRow(), 4);
-    DoubleClickRow(w.advgrid_salebill, 4);
-    EXPECT_EQ(w.edcs->currentText(), QStringLiteral("乙"));
+    for (const auto& [row, customer] : {std::pair{4, "甲"}, {3, "乙"}}) {
+        w.edcs->setEditText("");
+        w.sbsearch->click();
+        ASSERT_EQ(bills->lastDataRow(), 4);
+        DoubleClickRow(w.advgrid_salebill, row);
+        EXPECT_EQ(w.edcs->currentText(), QString::fromUtf8(customer)) << row;
+    }
     w.edcs->setEditText(QStringLiteral("甲"));
     leave(w.edcs, w.edamount);
     ASSERT_EQ(bills->lastDataRow(), 3);

@@ -148,7 +148,8 @@ TEST_F(SaleBillWindowTest, ANewBillShowsItsHeader) {
     EXPECT_EQ(s->edcs->currentText(), "华东电力");
     EXPECT_EQ(s->dtpfrom->date(), QDate(2000, 1, 1));
     EXPECT_EQ(s->dtpend->date(), QDate(3000, 1, 1));
-    EXPECT_TRUE(s->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Not above every window: the documents opened from it come in front of it.
+    EXPECT_FALSE(s->windowFlags() & Qt::WindowStaysOnTopHint);
     const GridModel* g = s->advgrid->grid();
     ASSERT_GE(g->lastDataRow(), 2);  // the opening row, then the saved bill
     EXPECT_EQ(g->cell(4, 2), old->header("FBillNo"));

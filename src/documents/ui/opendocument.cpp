@@ -24,8 +24,11 @@ void showOwnWindow(QWidget* window, QWidget* caller) {
     const QRect bounds = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // A window not yet shown knows its size only from its layout.
     if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
-    const QRect target = over && over->isVisible() ? over->frameGeometry() : bounds;
-    window->move(CentredOver(target, window->size(), bounds));
+    const bool overShown = over && over->isVisible();
+    const QRect target = overShown ? over->frameGeometry() : bounds;
+    // move() places the window's frame, which it has not yet: the caller's is as wide.
+    const QSize chrome = overShown ? over->frameGeometry().size() - over->size() : QSize(0, 0);
+    window->move(CentredOver(target, window->size() + chrome, bounds));
     window->show();
     window->raise();
     window->activateWindow();

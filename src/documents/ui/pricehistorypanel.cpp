@@ -58,7 +58,9 @@ PriceHistoryPanel::PriceHistoryPanel(QWidget* parent) : QFrame(parent) {
     // Tall enough for its title and seven rows, as wide as its two columns need.
     const int rowHeight = gridprice->verticalHeader()->defaultSectionSize();
     gridprice->setFixedHeight(gridprice->horizontalHeader()->sizeHint().height() + 6 * rowHeight + 4);
-    setFixedWidth(gridprice->verticalHeader()->sizeHint().width() + 86 + 70 + 8);
+    // (Before it is shown the row-number column knows only its least width.)
+    const int rowNumbers = std::max(gridprice->verticalHeader()->minimumWidth(), gridprice->verticalHeader()->sizeHint().width());
+    setFixedWidth(rowNumbers + 86 + 70 + 2 * gridprice->frameWidth() + 2 * frameWidth() + 2 + 4);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
 }
 
