@@ -127,30 +127,3 @@ QString FoldedText(const QString& text) {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
     return out;
 }
-
-QString FoldedGroupSql::sql(const QString& fromWhere, const QString& having) const {
-    QStringList inner, spelt, outer, keyFields;
-    for (int i = 0; i < columns.size(); ++i) {
-        const Column& c = columns[i];
-        switch (c.kind) {
-        case Kind::Text:
-            inner << QStringLiteral("trim(%1) as %2").arg(c.expr, alias(i));
-            spelt << QStringLiteral("trim(%1)").arg(c.expr);
-            outer << QStringLiteral("min(%1)").arg(alias(i));
-            break;
-        case Kind::Sum:
-            inner << QStringLiteral("sum(%1) as %2").arg(c.expr, alias(i));
-            outer << QStringLiteral("sum(%1)").arg(alias(i));
-            break;
-        case Kind::Blank: outer << QStringLiteral("''"); break;
-        }
-    }
-    for (int i : key) keyFields << alias(i);
-    const QString folded = FoldedKeySql(keyFields);
-    QString sql = QStringLiteral("select ") + outer.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
-                  inner.join(QLatin1Char(',')) + QLatin1Char(' ') + fromWhere;
-    if (!spelt.isEmpty()) sql += QStringLiteral(" group by ") + spelt.join(QLatin1Char(','));
-    sql += QStringLiteral(") s group by ") + folded;
-    if (!having.isEmpty()) sql += QStringLiteral(" having ") + having;
-    return sql + QStringLiteral(" order by ") + folded;
-}

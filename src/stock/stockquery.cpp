@@ -61,18 +61,25 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
     for (int c : hidden) spec.columns[c - 1].width = 0;
     spec.footerDecimals = FooterDecimals({paras.QtyPrecision});
 
-    // One line per product and place whatever the case of the texts and the spaces around them,
-    // model and spec first; a line shows the least spelling of each text.
-    using K = FoldedGroupSql::Kind;
-    FoldedGroupSql g;
+    // One line per product and place whatever the case of the texts and the spaces around them
+    // (one folded key, model and spec first, so that one sort serves the grouping and the order).
+    // A line shows the least spelling its texts have among its stock lines ("YJV" before "yjv").
+    QStringList select, groups;
     for (int c = 1; c <= 10; ++c) {
-        if (c == 6) g.columns.append({K::Sum, QStringLiteral("fqty")});
-        else if (hidden.contains(c)) g.columns.append({K::Blank, {}});
-        else g.columns.append({K::Text, QLatin1String(kFields[c - 1])});
+        if (c == 6) {
+            select << QStringLiteral("sum(fqty)");
+            continue;
+        }
+        if (hidden.contains(c)) {
+            select << QStringLiteral("''");
+            continue;
+        }
+        select << QStringLiteral("min(trim(%1))").arg(QLatin1String(kFields[c - 1]));
     }
     for (int c : {2, 3, 1, 4, 5, 7, 8, 9, 10})
-        if (!hidden.contains(c)) g.key << c - 1;
-    QString fromWhere = QStringLiteral("from cqstockbill");
+        if (!hidden.contains(c)) groups << QLatin1String(kFields[c - 1]);
+    const QString key = FoldedKeySql(groups);
+    QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from cqstockbill");
     QStringList where;
     const QString model = TrimInput(options.model), specText = TrimInput(options.spec);
     if (!model.isEmpty()) {
@@ -87,14 +94,14 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
         where << QStringLiteral("fdate <= ?");
         spec.binds << options.asOf.toString(QStringLiteral("yyyy-MM-dd"));
     }
-    if (!where.isEmpty()) fromWhere += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    QString having;
+    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    sql += QStringLiteral(" group by ") + key;
     if (options.hideZero) {
         // Most groups of a busy store are used-up reels: leave them in the engine.
-        having = QStringLiteral("abs(sum(%1)) >= ?").arg(FoldedGroupSql::alias(5));
+        sql += QStringLiteral(" having abs(sum(fqty)) >= ?");
         spec.binds << zeroThreshold(paras.QtyPrecision);
     }
-    const QString sql = g.sql(fromWhere, having);
+    sql += QStringLiteral(" order by ") + key;
     spec.sql = sql;
     if (options.hideZero)
         spec.rowRule = [](ListRow& row) { return !row.cells[6].isEmpty() && ListCellValue(row.cells[6]) != 0; };

@@ -9,22 +9,25 @@ using A = GridModel::Align;
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// The statement of a page: a product (and colour, place) is one line whatever the case of its
-// texts and the spaces around them, shown in each text's least spelling; lines in the order of the
-// folded texts, model and spec first. Columns name, model, spec, unit, then `more` texts (an empty
-// entry a blank column), then the sums.
-QString productPageSql(const QList<const char*>& more, const QStringList& sums, const QString& fromWhere) {
-    using K = FoldedGroupSql::Kind;
-    FoldedGroupSql g;
-    for (const char* f : {"fname", "fxinghao", "fguige", "funit"}) g.columns.append({K::Text, QLatin1String(f)});
-    g.key = {1, 2, 0, 3};
-    for (const char* f : more) {
-        if (f) g.key << int(g.columns.size());
-        g.columns.append({f ? K::Text : K::Blank, f ? QLatin1String(f) : QString()});
+// The shown texts and the grouping of a page: a product (and colour, place) is one line whatever
+// the case of its texts, shown in its least spelling; the lines in the order of the folded keys,
+// model and spec first.
+struct TextGroups {
+    QStringList select, fields;
+    void add(const char* field) {
+        select << QStringLiteral("min(trim(%1))").arg(QLatin1String(field));
+        fields << QLatin1String(field);
     }
-    for (const QString& sum : sums) g.columns.append({K::Sum, sum});
-    return g.sql(fromWhere);
-}
+    void blank() { select << QStringLiteral("''"); }
+    QString key() const { return FoldedKeySql(fields); }
+    // Columns name, model, spec and unit; the key model, spec, name, unit.
+    static TextGroups product() {
+        TextGroups g;
+        for (const char* f : {"fname", "fxinghao", "fguige", "funit"}) g.add(f);
+        g.fields = {g.fields[1], g.fields[2], g.fields[0], g.fields[3]};
+        return g;
+    }
+};
 
 ListColumn number(const QString& title, int width, const QString& mask, const QString& group = QString()) {
     ListColumn c{title, width, A::Right, mask};
@@ -63,13 +66,17 @@ ListSpec StockSummarySpec(const QDate& from, const QDate& to, bool hideIdle, con
     spec.footerDecimals = FooterDecimals({paras.QtyPrecision, paras.PricePrecision});
     // One pass over the lines: conditional sums give opening, receipts and issues at once. A sum
     // with no line behind it stays NULL, so its cell stays empty.
-    spec.sql = productPageSql({},
-                              {QStringLiteral("case when fdate < ? then fqty end"), QStringLiteral("case when fdate < ? then famount end"),
-                               QStringLiteral("case when fdate >= ? and fdate <= ? and ftype = 1 then fqty end"),
-                               QStringLiteral("case when fdate >= ? and fdate <= ? and ftype = 1 then famount end"),
-                               QStringLiteral("case when fdate >= ? and fdate <= ? and ftype = 2 then abs(fqty) end"),
-                               QStringLiteral("case when fdate >= ? and fdate <= ? and ftype = 2 then abs(famount) end")},
-                              QStringLiteral("from cqstockbill"));
+    const TextGroups g = TextGroups::product();
+    const QString keys = g.key();
+    spec.sql = QStringLiteral("select ") + g.select.join(QLatin1Char(',')) +
+               QStringLiteral(
+                   ", sum(case when fdate < ? then fqty end), sum(case when fdate < ? then famount end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 1 then fqty end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 1 then famount end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 2 then abs(fqty) end),"
+                   " sum(case when fdate >= ? and fdate <= ? and ftype = 2 then abs(famount) end)"
+                   " from cqstockbill group by ") +
+               keys + QStringLiteral(" order by ") + keys;
     spec.binds = {day(from), day(from), day(from), day(to), day(from), day(to), day(from), day(to), day(from), day(to)};
     // The closing balance from the figures as shown, so that the columns add up on paper.
     spec.rowRule = [qty, money, hideIdle](ListRow& row) {
@@ -102,12 +109,24 @@ ListSpec StockMovesSpec(StockMove move, const QDate& from, const QDate& to, bool
     spec.footerLabelColumn = 2;
     spec.footerLabel = QStringLiteral("合计");
     spec.footerDecimals = FooterDecimals({paras.QtyPrecision, paras.PricePrecision});
+    TextGroups g = TextGroups::product();
+    if (ignoreColour) g.blank();
+    else g.add("fcolor");
+    if (ignorePlace) {
+        g.blank();
+        g.blank();
+    } else {
+        g.add("fstock");
+        g.add("fstockplace");
+    }
+    const QString keys = g.key();
     // Out-stock lines are stored negative and read positive.
     const QString q = move == StockMove::Out ? QStringLiteral("abs(fqty)") : QStringLiteral("fqty");
     const QString a = move == StockMove::Out ? QStringLiteral("abs(famount)") : QStringLiteral("famount");
-    spec.sql = productPageSql({ignoreColour ? nullptr : "fcolor", ignorePlace ? nullptr : "fstock",
-                               ignorePlace ? nullptr : "fstockplace"},
-                              {q, a}, QStringLiteral("from cqstockbill where ftype = ? and fdate >= ? and fdate <= ?"));
+    spec.sql = QStringLiteral("select ") + g.select.join(QLatin1Char(',')) + QStringLiteral(", sum(") + q +
+               QStringLiteral("), sum(") + a +
+               QStringLiteral(") from cqstockbill where ftype = ? and fdate >= ? and fdate <= ? group by ") + keys +
+               QStringLiteral(" order by ") + keys;
     spec.binds = {int(move), day(from), day(to)};
     return spec;
 }
