@@ -32,9 +32,14 @@ bool IsPdfPrinter(const QPrinter& printer) { return printer.outputFormat() == QP
 void SelectPrinter(const QString& name) {
     QPrinter& p = CurrentPrinter();
     if (name == QString::fromUtf8(kPdfPrinterName)) {
+        // The next print asks for its file. QPrinter takes an empty file name for "print on the
+        // system printer" as well, so the PDF format is set again after it.
+        p.setOutputFileName(QString());
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setFullPage(true);
     } else {
+        // A file name left from a print to PDF would send the queue's pages into that file.
+        p.setOutputFileName(QString());
         p.setOutputFormat(QPrinter::NativeFormat);
         p.setPrinterName(name);
         p.setFullPage(false);

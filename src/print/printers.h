@@ -17,7 +17,8 @@ bool PrinterInstalled();          // always true: the PDF writer is there
 // The printer the program prints on (the system default, else the PDF writer). Lives for the run.
 QPrinter& CurrentPrinter();
 bool IsPdfPrinter(const QPrinter& printer);
-// Chooses a printer by name; the PDF writer by kPdfPrinterName.
+// Chooses a printer by name; the PDF writer by kPdfPrinterName, which then asks for a file at the
+// next print.
 void SelectPrinter(const QString& name);
 
 // Applies a template's paper to a printer, and reads the printer's paper back.

@@ -142,7 +142,8 @@ TEST_F(SaleReportTest, ProductTotalsCountAProductOnceWhateverItsCase) {
     EXPECT_EQ(rows(page(SaleTotals, 1), {2, 3, 4}), QStringList({"YJV|3*95|15.00"}));
     EXPECT_EQ(rows(page(SaleTotals, 2), {2, 4, 6}), QStringList({"乙公司|yjv|5.00", "客户小计||5.00", "甲公司|YJV|10.00",
                                                                  "客户小计||10.00"}));
-    EXPECT_EQ(rows(page(SaleTotals, 3), {3, 5, 6}), QStringList({"yjv|乙公司|5.00", "|甲公司|10.00", "产品小计||15.00"}));
+    EXPECT_EQ(rows(page(SaleTotals, 3), {2, 3, 5, 6}),
+              QStringList({"电力电缆|yjv|乙公司|5.00", "||甲公司|10.00", "产品小计|||15.00"}));
 }
 
 TEST_F(SaleReportTest, FootersAndSubtotalsAddTheFiguresShown) {

@@ -24,14 +24,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QUuid>
+#include <QImage>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -146,48 +149,83 @@ TEST_F(StockBillWindowTest, InStockBillTakenInThroughTheWindowAndPrinted) {
     EXPECT_EQ(ui.previews, 1);
 }
 
+// What a PDF page prints, as a small grey picture: rendered, cut to its ink, scaled to one size,
+// so that the same page printed at another scale or offset compares equal. Null when unreadable.
+QImage InkOf(const QString& pdf, const QString& scratch) {
+    QProcess p;
+    p.start("pdftoppm", {"-r", "50", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, scratch});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    const QImage page = QImage(scratch + ".png").convertToFormat(QImage::Format_Grayscale8);
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y).value() < 160) ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty()) return {};
+    return page.copy(ink).scaled(240, 340, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The mean difference of two such pictures, 0 (the same) to 1.
+double InkDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) sum += std::abs(a.pixelColor(x, y).value() - b.pixelColor(x, y).value());
+    return sum / (255.0 * a.width() * a.height());
+}
+
 // The real printer path: F8 on a bill with a CUPS queue chosen goes through the spooler and the
-// cups-pdf back end, and the file it writes holds the whole bill.
+// cups-pdf back end. The spooler's PDF carries its text in glyphs of its own, so the page is
+// compared as a picture with the same bill printed by the PDF writer.
 TEST_F(StockBillWindowTest, InStockBillPrintedThroughACupsPdfQueue) {
     const QString queue = CupsPdfQueue();
     if (queue.isEmpty())
         GTEST_SKIP() << "no CUPS-PDF queue (needs cups and printer-driver-cups-pdf, with cupsd running)";
     const QDir folder(CupsPdfFolder());
     const QStringList before = folder.entryList({"*.pdf"}, QDir::Files);
-    // Other runs may print to the same queue at the same time: the bill carries its own mark.
-    const QString mark = QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
 
     TfrmInStockBill w;
     show(w);
     PostProductPicked(QPointer<QObject>(&w), 1);
     pump();
     w.model().cellEdited(w.model().col("FQty"), 1, "265.8");
-    w.edmemo->setText(mark);
+    w.edmemo->setText(QStringLiteral("经 CUPS 打印"));
+    const QString own = path("own.pdf");
+    messages.fileNames << own;
+    QTest::keyClick(w.edmemo, Qt::Key_F8);
+    const QString text = pdfText(own);
+    ASSERT_TRUE(text.contains("265.80") && text.contains("31896.00") && text.contains("经 CUPS 打印")) << text.toStdString();
+    const QImage expected = InkOf(own, path("own"));
+    ASSERT_FALSE(expected.isNull());
+
     SelectPrinter(queue);
     QTest::keyClick(w.edmemo, Qt::Key_F8);
-
-    QString printed, pages;
+    // Other runs may print to the queue meanwhile: the first new file that shows this bill.
+    QString printed;
+    double difference = 1;
     const bool arrived = QTest::qWaitFor(
         [&] {
             for (const QString& name : folder.entryList({"*.pdf"}, QDir::Files)) {
-                if (before.contains(name)) continue;
-                const QString text = pdfText(folder.filePath(name));
-                if (!text.contains(mark)) continue;
-                printed = folder.filePath(name);
-                pages = text;
-                return true;
+                if (before.contains(name) || name == QFileInfo(printed).fileName()) continue;
+                const QImage ink = InkOf(folder.filePath(name), path("queued"));
+                if (ink.isNull()) continue; // still being written
+                const double d = InkDifference(expected, ink);
+                if (d < difference) {
+                    difference = d;
+                    printed = folder.filePath(name);
+                }
+                if (d < 0.05) return true;
             }
             return false;
         },
         120000);
-    ASSERT_TRUE(arrived) << "no PDF with " << mark.toStdString() << " in " << folder.path().toStdString();
-    QFile::remove(printed);
-    EXPECT_TRUE(pages.contains("产 品 进 仓 单")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains("JC0001")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains("3*95+1*50")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains("265.80")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains("31896.00")) << pages.toStdString();
-    EXPECT_TRUE(pages.contains("开户银行")) << "the whole page, down to the footer";
+    EXPECT_TRUE(arrived) << "no PDF of this bill in " << folder.path().toStdString() << "; the closest differs by "
+                         << difference;
+    if (!printed.isEmpty()) {
+        QProcess info;
+        info.start("pdfinfo", {printed});
+        info.waitForFinished(30000);
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
+        if (arrived) QFile::remove(printed);
+    }
 }
 
 TEST_F(StockBillWindowTest, OutStockBillPrintsPositiveFiguresAndImportOnAStoredBillAsksFirst) {

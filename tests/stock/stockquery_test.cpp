@@ -76,7 +76,8 @@ TEST_F(StockQueryTest, FiltersContainTheTypedTextLiterally) {
     for (const char* model : {"YJV", "ZR-YJV", "YJV_22", "YJVX22", "BV%", "BVR", "B'V"}) add({.model = model, .qty = 1});
     GridModel g;
     fill(g, spec(4, true, "JV"));
-    EXPECT_EQ(rows(g, {2}), QStringList({"YJV", "YJVX22", "YJV_22", "ZR-YJV"}));
+    // Sorted as folded texts: "yjv_22" before "yjvx22".
+    EXPECT_EQ(rows(g, {2}), QStringList({"YJV", "YJV_22", "YJVX22", "ZR-YJV"}));
     fill(g, spec(4, true, "V_2"));
     EXPECT_EQ(rows(g, {2}), QStringList({"YJV_22"}));
     fill(g, spec(4, true, "V%"));

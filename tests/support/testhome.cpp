@@ -2,7 +2,6 @@
 
 #include "print/printers.h"
 
-#include <QPrinter>
 #include <QProcess>
 
 void HomeTest::SetUp() {
@@ -12,7 +11,6 @@ void HomeTest::SetUp() {
     // writer: every test starts on the PDF writer with no file chosen yet; a test that wants a
     // system queue selects it itself.
     SelectPrinter(QString::fromUtf8(kPdfPrinterName));
-    CurrentPrinter().setOutputFileName(QString());
     InitSystem(frmData(), SysParas(), m_dir.path());
 }
 
