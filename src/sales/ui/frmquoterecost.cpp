@@ -124,8 +124,7 @@ TfrmQuoteRecost::TfrmQuoteRecost(QWidget* parent) : QWidget(parent) {
     connect(sbexcel, &QToolButton::clicked, this, [this] { ExportGridWithButton(advgrid, sbexcel, QStringLiteral("报价成本复核")); });
     connect(sbprint, &QToolButton::clicked, this, Guarded([this] { sbprintClick(); }));
     connect(sbpdf, &QToolButton::clicked, this, Guarded([this] { sbpdfClick(); }));
-    connect(advgrid, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { RunGuarded([&] { openRow(i.row() + 1); }); });
+    connect(advgrid, &GridView::rowActivated, this, [this](int row) { RunGuarded([&] { openRow(row); }); });
 }
 
 void TfrmQuoteRecost::showEvent(QShowEvent* event) {
@@ -260,5 +259,5 @@ void TfrmQuoteRecost::sbpdfClick() {
 
 void TfrmQuoteRecost::openRow(int row) {
     const QString id = advgrid->grid()->cell(RecostIdColumn, row).trimmed();
-    if (!id.isEmpty()) OpenDocument(QuoteKind(), id);
+    if (!id.isEmpty()) OpenDocument(QuoteKind(), id, this);
 }
