@@ -1,4 +1,5 @@
 #include "stock/stockquery.h"
+#include "data/likematch.h"
 
 #include "common/numberformat.h"
 #include "common/textutil.h"
@@ -81,11 +82,11 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
     QStringList where;
     const QString model = TrimInput(options.model), specText = TrimInput(options.spec);
     if (!model.isEmpty()) {
-        where << QStringLiteral("fxinghao like ? escape '\\'");
+        where << LikeNoCase(QStringLiteral("fxinghao"));
         spec.binds << LikeWord(model);
     }
     if (!specText.isEmpty()) {
-        where << QStringLiteral("fguige like ? escape '\\'");
+        where << LikeNoCase(QStringLiteral("fguige"));
         spec.binds << LikeWord(specText);
     }
     if (options.asOf.isValid()) {
