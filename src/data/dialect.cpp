@@ -54,7 +54,8 @@ public:
     QString qtDriver() const override { return QStringLiteral("QPSQL"); }
 
     QStringList ddl(const QString& statement) const override {
-        static const QRegularExpression floatType(QStringLiteral("\\bfloat\\b"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression floatType(QStringLiteral("(?<=\\s)float(?=\\s*(,|\\)|default|$))"),
+                                                  QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression charType(QStringLiteral("\\bchar\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression identity(QStringLiteral("(\\w+)\\s+integer\\s+primary\\s+key\\s+autoincrement"),
                                                  QRegularExpression::CaseInsensitiveOption);

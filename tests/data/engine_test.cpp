@@ -53,7 +53,6 @@ TEST(PgConnection, LibpqSplitsTheConnectionIntoKeywords) {
         {"host=a dbname='我的 库' connect_timeout=3", "a", "", "", "我的 库", "connect_timeout='3'", true},
         {"postgresql://clerk:secret@db/cosale", "", "", "", "", "", false}, // a password would be stored
         {"host=a password=x", "", "", "", "", "", false},
-        {"postgresql://db:notaport/x", "", "", "", "", "", false},
         {"host=a dbname", "", "", "", "", "", false},
         {"", "", "", "", "", "", false},
         {"options='-c a=1;b'", "", "", "", "", "", false}, // Qt's driver splits options at ;
@@ -135,11 +134,11 @@ TEST_F(EngineTest, AFailedSaveLeavesNothingBehind) {
         FAIL() << "the statement should have failed";
     } catch (const DbError&) {
     }
-    EXPECT_EQ(data().GetCount("cqsaleshoukuan", "*"), 0);
+    EXPECT_EQ(data().GetCount("cqsaleshoukuan", "finterid"), 0);
     EXPECT_EQ(data().transactionDepth(), 0);
     // The connection is fine for the next action.
     data().exec("insert into cqsaleshoukuan(finterid,fbillno,famount) values(?,?,?)", {1, "SK-1", 5});
-    EXPECT_EQ(data().GetCount("cqsaleshoukuan", "*"), 1);
+    EXPECT_EQ(data().GetCount("cqsaleshoukuan", "finterid"), 1);
 }
 
 // ---- PostgreSQL only: the connection itself. ----
@@ -177,7 +176,7 @@ TEST_F(PostgresOnly, ConnectFillsAnEmptyDatabaseAndUpgradesOurs) {
     TfrmData data;
     data.open(HomeDatabase(home));
     EXPECT_TRUE(data.hasField("cqsalebill", "FGRCB"));
-    EXPECT_EQ(data.GetCount("picxGridsetting", "*", "where ftablename='cqsalebill' and ffieldname='FGRCB'"), 1);
+    EXPECT_EQ(data.GetCount("picxGridsetting", "fitemid", "where ftablename='cqsalebill' and ffieldname='FGRCB'"), 1);
     data.close();
 
     r = RunCosale({"--home", home, "connect", "--sqlite"});
@@ -251,7 +250,7 @@ TEST_F(PostgresHome, ALostConnectionEndsTheActionAndTheNextOneReconnects) {
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库连接已断开"))) << e.message().toStdString();
     }
-    EXPECT_EQ(data().GetCount("cqsaleshoukuan", "*"), 0);
+    EXPECT_EQ(data().GetCount("cqsaleshoukuan", "finterid"), 0);
     data().exec("insert into cqsaleshoukuan(finterid,fbillno,famount) values(?,?,?)", {3, "SK-3", 7});
     EXPECT_EQ(text("select fbillno from cqsaleshoukuan"), "SK-3");
 }

@@ -225,7 +225,7 @@ TEST_F(ProductImportTest, AFailedImportWritesNothing) {
     const int cls = addTopClass("电力电缆");
     GridModel g;
     FillImportGrid(g, {{"a", "A", "1", "米"}, {"b", "B", "2", "米"}, {"c", "C", "3", "米"}});
-    db().exec("create trigger refuse before insert on cqproduct when new.FXinghao='C' begin select raise(abort, 'refused'); end");
+    RefuseWrites(db(), "refuse", "cqproduct", "insert", "new.FXinghao='C'", "refused");
     EXPECT_THROW(ImportGridRows(db(), g, cls), DbError);
     EXPECT_EQ(text("select count(*) from cqproduct"), "0");
 }

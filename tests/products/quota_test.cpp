@@ -114,7 +114,7 @@ TEST_F(ProductQuotaTest, AFailedPasteLeavesTheTargetAsItWas) {
     addQuota(p1, pvc, "80", "", "99");
     addQuota(p2, al, "5");
     const QString before = rows(p2);
-    db().exec("create trigger refuse before insert on cqconsume when new.FWasteRate=99 begin select raise(abort, 'refused'); end");
+    RefuseWrites(db(), "refuse", "cqconsume", "insert", "new.FWasteRate=99", "refused");
     EXPECT_THROW(PasteQuota(db(), p1, p2, [](const QString&) { return true; }), DbError);
     EXPECT_EQ(rows(p2), before);
 }

@@ -117,7 +117,7 @@ TEST_F(StockLinkTest, AFailingSaveOrDeleteChangesNothing) {
     auto out = bill(OutStockBillKind());
     ImportSaleLines(*out, picks({{1, 1}, {1, 2}}));
     expectSaved(*out);
-    db().exec("create trigger refuse before insert on cqstockbill when new.fbianma='BOOM' begin select raise(abort,'boom'); end");
+    RefuseWrites(db(), "refuse", "cqstockbill", "insert", "new.fbianma='BOOM'", "boom");
     const QString before = DumpDatabase(db());
 
     out->removeLine(2);
@@ -132,8 +132,8 @@ TEST_F(StockLinkTest, AFailingSaveOrDeleteChangesNothing) {
     EXPECT_TRUE(fresh->isNew());
     EXPECT_EQ(DumpDatabase(db()), before);
 
-    db().exec("drop trigger refuse");
-    db().exec("create trigger refuse before update of FOutQty on cqsalebill begin select raise(abort,'boom'); end");
+    AllowWrites(db(), "refuse", "cqstockbill");
+    RefuseWrites(db(), "refuse", "cqsalebill", "update of FOutQty", "", "boom");
     const QString stored = DumpDatabase(db());
     EXPECT_THROW(DeleteDocument(db(), OutStockBillKind(), out->interId().toInt()), DbError);
     EXPECT_EQ(DumpDatabase(db()), stored);

@@ -137,6 +137,29 @@ ProcessResult RunCosale(const QStringList& args, int timeoutMs) {
     return r;
 }
 
+void RefuseWrites(TfrmData& data, const QString& name, const QString& table, const QString& event,
+                  const QString& condition, const QString& message) {
+    if (data.engine() == SqlEngine::SQLite) {
+        data.exec("create trigger " + name + " before " + event + " on " + table +
+                  (condition.isEmpty() ? QString() : " when " + condition) + " begin select raise(abort, '" + message +
+                  "'); end");
+        return;
+    }
+    data.exec("create function " + name + "_fn() returns trigger language plpgsql as $$ begin raise exception '" + message +
+              "'; end $$");
+    data.exec("create trigger " + name + " before " + event + " on " + table + " for each row" +
+              (condition.isEmpty() ? QString() : " when (" + condition + ")") + " execute function " + name + "_fn()");
+}
+
+void AllowWrites(TfrmData& data, const QString& name, const QString& table) {
+    if (data.engine() == SqlEngine::SQLite) {
+        data.exec("drop trigger " + name);
+        return;
+    }
+    data.exec("drop trigger " + name + " on " + table);
+    data.exec("drop function " + name + "_fn()");
+}
+
 QString DumpDatabase(TfrmData& data) {
     QString out;
     const bool sqlite = data.engine() == SqlEngine::SQLite;

@@ -71,5 +71,12 @@ struct ProcessResult {
 };
 ProcessResult RunCosale(const QStringList& args, int timeoutMs = 60000);
 
+// Makes the engine refuse a write, for tests of what a failure leaves behind: trigger `name` on
+// `table` fails `event` ("insert", "update of FOutQty") with `message` when `condition` (on new.…;
+// empty: always) holds. On either engine.
+void RefuseWrites(TfrmData& data, const QString& name, const QString& table, const QString& event,
+                  const QString& condition, const QString& message);
+void AllowWrites(TfrmData& data, const QString& name, const QString& table);
+
 // Every table's layout and rows as text, to compare a database before and after.
 QString DumpDatabase(TfrmData& data);
