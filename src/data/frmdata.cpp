@@ -102,9 +102,11 @@ void TfrmData::openConnection() {
         for (const auto& o : p.options) hasTimeout |= o.first == QLatin1String("connect_timeout");
         if (!hasTimeout) p.options.append({QStringLiteral("connect_timeout"), QStringLiteral("10")});
         db.setConnectOptions(p.connectOptions());
+        // libpq's reason may run to several lines (the address tried, the server's detail); the
+        // clerk and the command line get one.
         if (!db.open())
             throw DbError(QStringLiteral("无法连接 PostgreSQL 数据库 %1：%2")
-                              .arg(m_location.connection, engineMessage(db.lastError())));
+                              .arg(m_location.connection, engineMessage(db.lastError()).simplified()));
     }
     for (const QString& sql : m_dialect->sessionSettings()) exec(sql);
 }
