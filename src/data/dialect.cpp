@@ -1,5 +1,8 @@
 #include "data/dialect.h"
 
+#include "data/frmdata.h"
+#include "data/identitykey.h"
+
 #include <QRegularExpression>
 
 QString SqlDialect::upsert(const QString& table, const QStringList& key, const QStringList& fields) const {
@@ -134,4 +137,16 @@ const SqlDialect& SqlDialect::of(SqlEngine engine) {
     static const SqliteDialect sqlite;
     static const PostgresDialect postgres;
     return engine == SqlEngine::PostgreSQL ? static_cast<const SqlDialect&>(postgres) : sqlite;
+}
+
+// Kept beside the dialects: the engines keep this number in their own catalogues.
+qint64 HighestIssuedKey(TfrmData& data, const QString& table, const QString& keyField) {
+    if (data.engine() == SqlEngine::SQLite) {
+        if (!data.hasTable(QStringLiteral("sqlite_sequence"))) return 0;
+        return data.scalar(QStringLiteral("select seq from sqlite_sequence where lower(name)=lower(?)"), {table}).toLongLong();
+    }
+    const QVariant seq = data.scalar(QStringLiteral("select pg_get_serial_sequence(?, ?)"), {table.toLower(), keyField.toLower()});
+    if (seq.isNull() || seq.toString().isEmpty()) return 0;
+    // The sequence's name comes from the engine's catalogue, not from input.
+    return data.scalar("select case when is_called then last_value else 0 end from " + seq.toString()).toLongLong();
 }

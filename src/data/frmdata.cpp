@@ -180,7 +180,11 @@ QSqlQuery TfrmData::exec(const QString& sql, const QVariantList& binds) {
     }
     ++m_statements;
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // SQLite steps through the rows as they are read, and other statements may run meanwhile. Qt's
+    // PostgreSQL driver reads a forward-only result row by row from the server, and the next
+    // statement on the connection throws away what was not read yet: there the result is fetched
+    // whole (long lists go through RowReader).
+    q.setForwardOnly(m_location.engine == SqlEngine::SQLite);
     if (binds.isEmpty()) {
         // Without values the statement goes as it stands: PostgreSQL prepares only queries and
         // changes (no create, set, begin), and a statement sent once needs no prepared copy.

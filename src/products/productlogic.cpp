@@ -1,4 +1,5 @@
 #include "products/productlogic.h"
+#include "data/identitykey.h"
 
 #include "common/gridmodel.h"
 #include "common/gridsetting.h"
@@ -83,10 +84,7 @@ void DeleteProductClass(TfrmData& data, int classId) {
 
 int NextModelId(TfrmData& data) {
     int next = data.GetMaxPlusOne(QStringLiteral("cqproduct"), QStringLiteral("FModelID")).toInt();
-    if (data.hasTable(QStringLiteral("sqlite_sequence"))) {
-        const QVariant used = data.scalar(QStringLiteral("select seq from sqlite_sequence where lower(name)='cqproduct'"));
-        if (used.isValid() && !used.isNull()) next = std::max(next, used.toInt() + 1);
-    }
+    next = std::max(next, int(HighestIssuedKey(data, QStringLiteral("cqproduct"), QStringLiteral("FModelID"))) + 1);
     // Quota rows left behind by older versions, which kept them when a product was deleted.
     next = std::max(next, data.GetMaxPlusOne(QStringLiteral("cqconsume"), QStringLiteral("FModelID")).toInt());
     return next;

@@ -68,7 +68,7 @@ TEST_F(DocumentTest, KilledSavesLeaveWholeDocuments) {
     EXPECT_EQ(killed, 50);
 
     InitSystem(frmData(), SysParas(), home());
-    EXPECT_EQ(text("pragma integrity_check"), "ok");
+    if (db().engine() == SqlEngine::SQLite) EXPECT_EQ(text("pragma integrity_check"), "ok");
     ASSERT_GT(text("select count(distinct FInterID) from cqsalequote").toInt(), 5) << "the child saved too little to judge";
     // Every document whole: entries 1..n, as many as it was saved with, one bill number.
     QSqlQuery docs = db().exec("select FInterID, count(*), max(FEntryID), count(distinct FEntryID), "

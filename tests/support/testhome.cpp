@@ -64,6 +64,15 @@ void ensureTemplate() {
                 TfrmData data;
                 TSysParas paras;
                 InitSystem(data, paras, home.path());
+                // Tests read a column's values as one text the way SQLite writes it (group_concat).
+                data.exec(QStringLiteral(
+                    "create function test_concat(acc text, v anynonarray, sep text) returns text language sql immutable as"
+                    " $$ select case when v is null then acc when acc is null then v::text else acc || sep || v::text end $$"));
+                data.exec(QStringLiteral(
+                    "create function test_concat(acc text, v anynonarray) returns text language sql immutable as"
+                    " $$ select test_concat(acc, v, ',') $$"));
+                data.exec(QStringLiteral("create aggregate group_concat(anynonarray) (sfunc = test_concat, stype = text)"));
+                data.exec(QStringLiteral("create aggregate group_concat(anynonarray, text) (sfunc = test_concat, stype = text)"));
                 data.close();
             }
             a.exec("alter database " + building + " rename to " + QString::fromLatin1(kTemplate));
