@@ -24,7 +24,7 @@ protected:
     }
     QString rows(int modelId) {
         return text("select group_concat(FEntryID||':'||FMaterialID||':'||FGB||':'||FConsume||':'||FConsumeUnit||':'||FWasteRate, ';') "
-                    "from (select * from cqconsume where FModelID=? order by FEntryID)",
+                    "from (select * from cqconsume where FModelID=? order by FEntryID) q",
                     {modelId});
     }
     int cls = 0, p1 = 0, p2 = 0, cu = 0, pvc = 0, al = 0;

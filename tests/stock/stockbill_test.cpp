@@ -82,7 +82,7 @@ TEST_F(StockBillTest, ResaveKeepsNumbersAndRenumbersLines) {
     expectSaved(*in);
     EXPECT_EQ(in->interId(), "1");
     EXPECT_EQ(in->header("fbillno"), "JC0001");
-    EXPECT_EQ(text("select group_concat(FEntryID||fxinghao, ',') from (select * from cqstockbill order by FEntryID)"), "1BV,2VV");
+    EXPECT_EQ(text("select group_concat(FEntryID||fxinghao, ',') from (select * from cqstockbill order by FEntryID) s"), "1BV,2VV");
     EXPECT_EQ(text("select fparameter from pisysparameter where fname='单据编号(进仓)'"), "1");
 }
 
