@@ -114,7 +114,7 @@ TEST_F(StockBillWindowTest, InStockBillTakenInThroughTheWindowAndPrinted) {
     messages.fileNames << pdf;
     QTest::keyClick(w.edmemo, Qt::Key_F8);
     const QString pages = pdfText(pdf);
-    EXPECT_TRUE(pages.contains("产 品 进 仓 单")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("产 品 进 仓 单")) << pages.toStdString() << messages.lastText().toStdString();
     EXPECT_TRUE(pages.contains("仓库一")) << pages.toStdString();
     EXPECT_TRUE(pages.contains("P01")) << pages.toStdString();
     EXPECT_TRUE(pages.contains("壹万贰仟元整")) << pages.toStdString();
