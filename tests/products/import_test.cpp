@@ -213,7 +213,7 @@ TEST_F(ProductImportTest, CheckBlocksAndImportNumbersRowsAfterTheClass) {
     for (int c = 1; c <= 4; ++c) g.setCell(c, 4, g.cell(c, 1));
     EXPECT_EQ(ImportGridRows(db(), g, cls), 4);
     EXPECT_EQ(text("select group_concat(FModelID||':'||FIndex||':'||FXinghao||FGuige, ',') from "
-                   "(select * from cqproduct where FModelID>7 order by FModelID)"),
+                   "(select * from cqproduct where FModelID>7 order by FModelID) p"),
               "8:8:YJV3*2.5,9:9:YJV3*4,10:10:bv3x,11:11:YJV3*2.5");
     EXPECT_EQ(text("select count(*) from cqproduct where FHide=0"), "11");
     g.setCell(4, 1, "");
