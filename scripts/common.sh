@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-arphic-uming fonts-wqy-zenhei qt6-translations-l10n
   clang libclang-rt-14-dev
   libsqlite3-dev xvfb xauth poppler-utils sqlite3
+  postgresql-15 postgresql-common libqt6sql6-psql libpq-dev
   dpkg-dev file desktop-file-utils appstream lintian
 )
 

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/ui/messagebox.h"
 #include "data/backup.h"
+#include "data/connecthome.h"
 #include "data/dberror.h"
 #include "data/frmdata.h"
 #include "data/homefolder.h"
@@ -58,6 +59,15 @@ int runWithoutWindow(int argc, char** argv, const CommandLine& c) {
             return 0;
         }
         if (c.command == QLatin1String("report")) return RunReportCommand(homeOf(c), c.commandArgs);
+        if (c.command == QLatin1String("connect")) {
+            if (c.commandArgs.size() != 1)
+                return fail(QStringLiteral("用法: cosale [--home 文件夹] connect postgresql://[用户@]主机[:端口]/数据库 | service=名称 | --sqlite"));
+            const QString& target = c.commandArgs.first();
+            const QString said = target == QLatin1String("--sqlite") ? ConnectHomeToSqlite(homeOf(c))
+                                                                     : ConnectHome(frmData(), homeOf(c), target);
+            std::printf("%s\n", said.toLocal8Bit().constData());
+            return 0;
+        }
         if (c.command == QLatin1String("backup") || c.command == QLatin1String("restore")) {
             if (c.commandArgs.size() != 1) return fail(QStringLiteral("用法: cosale [--home 文件夹] %1 文件").arg(c.command));
             const QString file = QDir::current().absoluteFilePath(c.commandArgs.first());

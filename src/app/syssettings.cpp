@@ -169,3 +169,12 @@ QString SetDateFormat(TfrmData& data, TSysParas& paras, const QString& format) {
     if (!f.isEmpty()) SetParameter(data, paras, QStringLiteral("日期格式"), f);
     return DateFormatOf(paras).left(11);
 }
+
+DatabaseOverview ReadDatabaseOverview(TfrmData& data) {
+    DatabaseOverview o;
+    o.engine = data.dialect().engineName();
+    o.location = data.location().name();
+    o.shared = data.engine() != SqlEngine::SQLite;
+    o.others = data.otherSessions();
+    return o;
+}

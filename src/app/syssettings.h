@@ -55,6 +55,16 @@ const QList<ClearActionInfo>& ClearActions();
 // Runs the statements of an action in one transaction.
 void RunClearAction(TfrmData& data, ClearAction action);
 
+// The page "数据库": which database the program uses (read-only: `cosale connect` changes it) and,
+// on a shared database, which other workstations are connected to it now.
+struct DatabaseOverview {
+    QString engine;         // "SQLite" or "PostgreSQL"
+    QString location;       // the file or the connection string
+    bool shared = false;    // several workstations can use it
+    QStringList others;     // "cosale@host/user（address），since"
+};
+DatabaseOverview ReadDatabaseOverview(TfrmData& data);
+
 // The firm's own texts that every printed document carries (name, address, bank ...).
 struct PrintParameter {
     int itemId = 0;

@@ -1,14 +1,13 @@
 #include "common/classtable.h"
+#include "data/identitykey.h"
 
 #include "common/textutil.h"
 #include "data/frmdata.h"
 
 int NextTreeItemId(TfrmData& data, const QString& table) {
     int next = data.GetMaxPlusOne(table, QStringLiteral("FItemID")).toInt();
-    if (table.compare(QLatin1String("cqmaterial"), Qt::CaseInsensitive) == 0 && data.hasTable("sqlite_sequence")) {
-        const QVariant used = data.scalar("select seq from sqlite_sequence where lower(name)='cqmaterial'");
-        if (used.isValid() && !used.isNull()) next = std::max(next, used.toInt() + 1);
-    }
+    if (table.compare(QLatin1String("cqmaterial"), Qt::CaseInsensitive) == 0)
+        next = std::max(next, int(HighestIssuedKey(data, table, QStringLiteral("FItemID"))) + 1);
     return next;
 }
 

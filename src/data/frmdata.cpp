@@ -8,7 +8,9 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <cmath>
+#include <libpq-fe.h>
 
 namespace {
 QAtomicInt connectionCounter;
@@ -52,31 +54,65 @@ bool TfrmData::isOpen() const {
     return QSqlDatabase::contains(m_connection) && database().isOpen();
 }
 
-void TfrmData::open(const QString& databaseFile) {
+void TfrmData::open(const QString& databaseFile) { open(DatabaseLocation::sqlite(databaseFile)); }
+
+void TfrmData::open(const DatabaseLocation& location) {
     close();
-    m_file = databaseFile;
-    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? database()
-                                                           : QSqlDatabase::addDatabase("QSQLITE", m_connection);
-    db.setDatabaseName(databaseFile);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-    if (!db.open()) throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(databaseFile, engineMessage(db.lastError())));
-    try {
-        // SQLite opens lazily: the first read tells a foreign or damaged file.
-        exec(QStringLiteral("select count(*) from sqlite_master"));
-    } catch (const DbError& e) {
-        close();
-        throw DbError(QStringLiteral("数据库文件 %1 无法使用：%2").arg(databaseFile, e.message()));
+    m_location = location;
+    m_dialect = &SqlDialect::of(location.engine);
+    m_lost = false;
+    openConnection();
+}
+
+void TfrmData::openConnection() {
+    if (QSqlDatabase::contains(m_connection)) {
+        // The driver of the connection's name may be the other engine's.
+        if (database().driverName() != m_dialect->qtDriver()) QSqlDatabase::removeDatabase(m_connection);
     }
-    // A firm's years of bill lines run to hundreds of megabytes; the engine's default of 2 MB of
-    // cached pages makes every report sort spill to a temporary file. This connection's own
-    // setting, not the file's.
-    exec(QStringLiteral("pragma cache_size=-65536"));
+    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? database()
+                                                           : QSqlDatabase::addDatabase(m_dialect->qtDriver(), m_connection);
+    if (m_location.engine == SqlEngine::SQLite) {
+        const QString& databaseFile = m_location.file;
+        db.setDatabaseName(databaseFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+        if (!db.open())
+            throw DbError(QStringLiteral("无法打开数据库文件 %1：%2").arg(databaseFile, engineMessage(db.lastError())));
+        try {
+            // SQLite opens lazily: the first read tells a foreign or damaged file.
+            exec(QStringLiteral("select count(*) from sqlite_master"));
+        } catch (const DbError& e) {
+            close();
+            throw DbError(QStringLiteral("数据库文件 %1 无法使用：%2").arg(databaseFile, e.message()));
+        }
+    } else {
+        PgConnectParams p;
+        const QString problem = ParsePgConnection(m_location.connection, &p);
+        if (!problem.isEmpty()) throw DbError(problem);
+        db.setHostName(p.host);
+        db.setDatabaseName(p.dbname);
+        db.setUserName(p.user);
+        db.setPassword(QString());
+        bool portIsNumber = false;
+        const int port = p.port.toInt(&portIsNumber);
+        db.setPort(portIsNumber ? port : -1);
+        if (!p.port.isEmpty() && !portIsNumber) p.options.append({QStringLiteral("port"), p.port});
+        p.options.append({QStringLiteral("application_name"), PgApplicationName()});
+        // An unreachable host would otherwise keep the clerk waiting for the system's TCP timeout.
+        bool hasTimeout = false;
+        for (const auto& o : p.options) hasTimeout |= o.first == QLatin1String("connect_timeout");
+        if (!hasTimeout) p.options.append({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+        db.setConnectOptions(p.connectOptions());
+        // libpq's reason may run to several lines (the address tried, the server's detail); the
+        // clerk and the command line get one.
+        if (!db.open())
+            throw DbError(QStringLiteral("无法连接 PostgreSQL 数据库 %1：%2")
+                              .arg(m_location.connection, engineMessage(db.lastError()).simplified()));
+    }
+    for (const QString& sql : m_dialect->sessionSettings()) exec(sql);
 }
 
 void TfrmData::useWriteAheadLog() {
-    // Changes the file's header, so only once the file is known to be ours.
-    exec(QStringLiteral("pragma journal_mode=wal"));
-    exec(QStringLiteral("pragma synchronous=normal"));
+    for (const QString& sql : m_dialect->databaseSettings()) exec(sql);
 }
 
 void TfrmData::close() {
@@ -86,16 +122,92 @@ void TfrmData::close() {
     }
 }
 
+namespace {
+PGconn* pgHandle(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    // Qt names the type after libpq's struct.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0)) return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+} // namespace
+
+void TfrmData::checkConnectionLost(const QString& sql, const QString& reason) {
+    if (m_location.engine != SqlEngine::PostgreSQL) return;
+    PGconn* conn = pgHandle(database());
+    if (conn && PQstatus(conn) == CONNECTION_OK) return;
+    // The engine has dropped whatever the current action had begun with the connection; the next
+    // action connects anew.
+    m_lost = true;
+    close();
+    throw DbError(QStringLiteral("数据库连接已断开，当前操作没有完成，数据没有写入一半。"
+                                 "请在数据库服务器恢复后重试。（%1）")
+                      .arg(reason),
+                  sql);
+}
+
+void TfrmData::reconnectIfLost() {
+    if (!m_lost || m_transactionDepth > 0) return;
+    m_lost = false; // the new connection's own settings run through exec()
+    try {
+        openConnection();
+    } catch (const DbError& e) {
+        close();
+        m_lost = true;
+        throw DbError(QStringLiteral("数据库连接已断开，重新连接没有成功：%1").arg(e.message()));
+    }
+}
+
+QStringList TfrmData::otherSessions() {
+    QStringList out;
+    const QString sql = m_dialect->otherSessionsQuery();
+    if (sql.isEmpty()) return out;
+    QSqlQuery q = exec(sql);
+    while (q.next()) {
+        QString who = q.value(0).toString();
+        if (!q.value(1).toString().isEmpty()) who += QStringLiteral("（") + q.value(1).toString() + QStringLiteral("）");
+        out << who + QStringLiteral("，") + q.value(2).toString() + QStringLiteral(" 起");
+    }
+    return out;
+}
+
 QSqlQuery TfrmData::exec(const QString& sql, const QVariantList& binds) {
+    reconnectIfLost();
     QSqlDatabase db = database();
-    if (!db.isOpen()) throw DbError(QStringLiteral("数据库没有打开。"), sql);
+    if (!db.isOpen()) {
+        if (m_lost) throw DbError(QStringLiteral("数据库连接已断开，当前操作没有完成。"), sql);
+        throw DbError(QStringLiteral("数据库没有打开。"), sql);
+    }
     ++m_statements;
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(engineMessage(q.lastError()), sql);
+    // SQLite steps through the rows as they are read, and other statements may run meanwhile. Qt's
+    // PostgreSQL driver reads a forward-only result row by row from the server, and the next
+    // statement on the connection throws away what was not read yet: there the result is fetched
+    // whole (long lists go through RowReader).
+    q.setForwardOnly(m_location.engine == SqlEngine::SQLite);
+    if (binds.isEmpty()) {
+        // Without values the statement goes as it stands: PostgreSQL prepares only queries and
+        // changes (no create, set, begin), and a statement sent once needs no prepared copy.
+        ClearUpperVectorState();
+        if (!q.exec(sql)) {
+            const QString reason = engineMessage(q.lastError());
+            checkConnectionLost(sql, reason);
+            throw DbError(reason, sql);
+        }
+        return q;
+    }
+    if (!q.prepare(sql)) {
+        const QString reason = engineMessage(q.lastError());
+        checkConnectionLost(sql, reason);
+        throw DbError(reason, sql);
+    }
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
     ClearUpperVectorState();
-    if (!q.exec()) throw DbError(engineMessage(q.lastError()), sql);
+    if (!q.exec()) {
+        const QString reason = engineMessage(q.lastError());
+        checkConnectionLost(sql, reason);
+        throw DbError(reason, sql);
+    }
     return q;
 }
 
@@ -131,13 +243,13 @@ int TfrmData::GetCount(const QString& table, const QString& field, const QString
 QStringList TfrmData::tableNames() {
     // Read through exec() so that a damaged file fails here instead of looking empty.
     QStringList names;
-    QSqlQuery q = exec(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%'"));
+    QSqlQuery q = exec(m_dialect->tableNamesQuery());
     while (q.next()) names << q.value(0).toString();
     return names;
 }
 
 bool TfrmData::hasTable(const QString& table) {
-    return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"), {table})
+    return scalar(m_dialect->hasTableQuery(), {table})
                .toInt() > 0;
 }
 

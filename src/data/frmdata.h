@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/dblocation.h"
+#include "data/dialect.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -20,12 +23,26 @@ public:
     // Opens (creating when missing) the SQLite file. Throws DbError with a clear message when the
     // file is not a database, is locked, or cannot be created.
     void open(const QString& databaseFile);
+    // Opens the home's database on either engine. A PostgreSQL connection is checked at once
+    // (server, login, database) and refused with PostgreSQL's reason in a DbError.
+    void open(const DatabaseLocation& location);
     void close();
     bool isOpen() const;
-    // Readers never wait for the writer, and a crash loses at most the last transaction.
+    // The engine's settings for a database known to be ours (SQLite: the write-ahead log, so that
+    // readers never wait for the writer and a crash loses at most the last transaction).
     void useWriteAheadLog();
-    QString databaseFile() const { return m_file; }
+    // The SQLite file; empty on PostgreSQL.
+    QString databaseFile() const { return m_location.file; }
+    const DatabaseLocation& location() const { return m_location; }
+    // What differs between the engines; the SQLite dialect until a database is opened.
+    const SqlDialect& dialect() const { return *m_dialect; }
+    SqlEngine engine() const { return m_dialect->engine(); }
     QSqlDatabase database() const;
+    // Other workstations connected to the same database (PostgreSQL), as "workstation, since";
+    // always empty on SQLite, which serves one workstation.
+    QStringList otherSessions();
+    // Open write transactions (Transaction guards) on this connection.
+    int transactionDepth() const { return m_transactionDepth; }
 
     // Runs one statement with positional (?) or named (:name) bound values.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
@@ -50,10 +67,21 @@ public:
     bool hasTable(const QString& table);
 
 private:
-    friend class RowReader; // counts its statements, which bypass exec() on SQLite
+    friend class RowReader;   // counts its statements, which bypass exec() on SQLite
+    friend class Transaction; // keeps the depth, which decides when a lost connection may be renewed
+    void openConnection();
+    // Called when a statement failed: when the server has gone, closes the connection and throws
+    // the message that says so.
+    void checkConnectionLost(const QString& sql, const QString& reason);
+    // Before a statement outside any transaction: a connection lost earlier is made anew.
+    void reconnectIfLost();
+
     QString m_connection;
-    QString m_file;
+    DatabaseLocation m_location;
+    const SqlDialect* m_dialect = &SqlDialect::of(SqlEngine::SQLite);
     quint64 m_statements = 0;
+    int m_transactionDepth = 0;
+    bool m_lost = false;
 };
 
 // The program's data module (the one the windows use); tests and tools may make their own.

@@ -43,7 +43,8 @@ void installTopic(TfrmData& data, const KnowledgeTopic& t) {
         marks << QStringLiteral("?");
         columns += QStringLiteral(", ") + c.field + QStringLiteral(" text");
     }
-    data.exec("create table " + t.table + "(fitemid integer, fhide integer default 0" + columns + ")");
+    for (const QString& sql : data.dialect().ddl("create table " + t.table + "(fitemid integer, fhide integer default 0" + columns + ")"))
+        data.exec(sql);
 
     const QString insert = "insert into " + t.table + "(fitemid,fhide," + fields.join(',') + ")values(?,0," +
                            marks.join(',') + ")";

@@ -166,7 +166,10 @@ bool hasRow(TfrmData& data, const QString& sql, const QVariantList& binds) {
 
 void CreateDeliveredDatabase(TfrmData& data) {
     Transaction tx(data);
-    for (const char* sql : kTables) data.exec(QString::fromUtf8(sql));
+    const SqlDialect& dialect = data.dialect();
+    for (const QString& sql : dialect.schemaPreamble()) data.exec(sql);
+    for (const char* sql : kTables)
+        for (const QString& statement : dialect.ddl(QString::fromUtf8(sql))) data.exec(statement);
     for (const char* sql : kIndexes) data.exec(QString::fromUtf8(sql));
 
     for (const ParameterDefault& p : deliveredParameters()) insertParameter(data, p.id, p.name, p.value);
@@ -198,6 +201,9 @@ void CreateDeliveredDatabase(TfrmData& data) {
 
 void UpgradeSchema(TfrmData& data) {
     Transaction tx(data);
+    const auto ddl = [&](const QString& statement) {
+        for (const QString& sql : data.dialect().ddl(statement)) data.exec(sql);
+    };
 
     // 1. Parameter rows added by later versions; an existing row keeps its value.
     for (const ParameterDefault& p : upgradeParameters())
@@ -206,8 +212,8 @@ void UpgradeSchema(TfrmData& data) {
 
     // 2. Columns.
     if (!data.hasField("cqsaleshoukuan", "FInvoiceNo"))
-        data.exec(" alter table cqsaleshoukuan add FInvoiceNo varchar(50) ");
-    if (!data.hasField("cqsalebill", "FGRCB")) data.exec("alter table cqsalebill add FGRCB float");
+        ddl(" alter table cqsaleshoukuan add FInvoiceNo varchar(50) ");
+    if (!data.hasField("cqsalebill", "FGRCB")) ddl("alter table cqsalebill add FGRCB float");
 
     // 3. The receipt grid's invoice column goes in at position 7, the columns from 7 on move right.
     if (!hasRow(data,
@@ -233,15 +239,15 @@ void UpgradeSchema(TfrmData& data) {
             if (p.toUpper() == f.toUpper()) return true;
         return false;
     };
-    if (!productHas("FMinStock")) data.exec("alter table cqproduct add FMinStock float");
-    if (!productHas("FMaxStock")) data.exec("alter table cqproduct add FMaxStock float");
-    if (!productHas("FStockQty")) data.exec("alter table cqproduct add FStockQty float");
+    if (!productHas("FMinStock")) ddl("alter table cqproduct add FMinStock float");
+    if (!productHas("FMaxStock")) ddl("alter table cqproduct add FMaxStock float");
+    if (!productHas("FStockQty")) ddl("alter table cqproduct add FStockQty float");
 
     // 6. Tables.
     if (!data.hasTable("cqchangeprice"))
-        data.exec("CREATE TABLE cqchangeprice(finterid Integer,ftime char(30),fuser char(60),fmatname char(60),"
+        ddl("CREATE TABLE cqchangeprice(finterid Integer,ftime char(30),fuser char(60),fmatname char(60),"
                   "foldprice char(20),fnewprice char(20))");
-    if (!data.hasTable("cqfriendhint")) data.exec("CREATE TABLE cqfriendhint(finterid Integer,fhint char(200))");
+    if (!data.hasTable("cqfriendhint")) ddl("CREATE TABLE cqfriendhint(finterid Integer,fhint char(200))");
 
     // 7. The structural cost finds a product by model and spec whatever the case of a to z.
     data.exec("create index if not exists ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))");
@@ -275,7 +281,7 @@ void PrepareDatabase(TfrmData& data) {
     for (const char* required : {"pisysparameter", "picxGridsetting", "cqsaleshoukuan", "cqsalebill", "cqproduct"})
         if (!data.hasTable(QString::fromLatin1(required)))
             throw DbError(QStringLiteral("数据库 %1 不是本系统的数据库（缺少数据表 %2）。")
-                              .arg(data.databaseFile(), QString::fromLatin1(required)));
+                              .arg(data.location().name(), QString::fromLatin1(required)));
     data.useWriteAheadLog();
     UpgradeSchema(data);
     InstallKnowledgeBase(data);

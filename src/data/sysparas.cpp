@@ -98,10 +98,11 @@ void SetParameter(TfrmData& data, TSysParas& paras, const QString& name, const Q
 void InitSystem(TfrmData& data, TSysParas& paras, const QString& homeFolder) {
     const QString home = PrepareHomeFolder(homeFolder);
     paras.ProgramFolder = QDir(home).absolutePath() + '/';
-    data.open(DatabaseFile(home));
+    const DatabaseLocation location = HomeDatabase(home);
+    data.open(location);
     // A home whose database is refused gets nothing written into it: no templates, no Temp.
     PrepareDatabase(data);
     FurnishHomeFolder(home);
-    RemoveBackupLeftovers(DatabaseFile(home));
+    if (location.engine == SqlEngine::SQLite) RemoveBackupLeftovers(location.file);
     LoadParameters(data, paras);
 }

@@ -5,26 +5,18 @@
 
 #include <QSqlQuery>
 
-namespace {
-int savepointDepth = 0;
-}
-
-// The outermost guard opens a real write transaction at once (BEGIN IMMEDIATE): numbers read
-// inside it (max + 1, the bill counter) cannot be taken by another connection before the commit,
-// and the same statements work on PostgreSQL. Inner guards are savepoints.
-Transaction::Transaction(TfrmData& data) : m_data(data), m_name(QStringLiteral("sp%1").arg(++savepointDepth)) {
-    try {
-        m_data.exec(savepointDepth == 1 ? QStringLiteral("begin immediate") : "savepoint " + m_name);
-    } catch (...) {
-        --savepointDepth;
-        throw;
-    }
+// The outermost guard opens a real write transaction at once (the dialect's way: BEGIN IMMEDIATE
+// on SQLite, so numbers read inside it, max + 1 and the bill counter, cannot be taken by another
+// connection before the commit). Inner guards are savepoints.
+Transaction::Transaction(TfrmData& data) : m_data(data), m_name(QStringLiteral("sp%1").arg(data.m_transactionDepth + 1)) {
+    m_data.exec(m_data.m_transactionDepth == 0 ? m_data.dialect().beginWrite() : "savepoint " + m_name);
+    ++m_data.m_transactionDepth;
 }
 
 Transaction::~Transaction() {
     if (!m_done) {
         try {
-            if (savepointDepth == 1) {
+            if (m_data.m_transactionDepth == 1) {
                 m_data.exec(QStringLiteral("rollback"));
             } else {
                 m_data.exec("rollback to " + m_name);
@@ -34,10 +26,10 @@ Transaction::~Transaction() {
             // The connection is gone; the engine has dropped the transaction with it.
         }
     }
-    --savepointDepth;
+    --m_data.m_transactionDepth;
 }
 
 void Transaction::commit() {
-    m_data.exec(savepointDepth == 1 ? QStringLiteral("commit") : "release " + m_name);
+    m_data.exec(m_data.m_transactionDepth == 1 ? QStringLiteral("commit") : "release " + m_name);
     m_done = true;
 }

@@ -116,8 +116,13 @@ QString SavePartner(TfrmData& data, const PartnerKind& kind, int itemId, int cla
     const QString columns = kind.insertOrder.join(',') + QStringLiteral(",fadddate,fhide,findex");
     QStringList marks;
     for (int i = 0; i < binds.size(); ++i) marks << QStringLiteral("?");
-    QSqlQuery q = data.exec("insert into " + kind.table + "(" + columns + ") values(" + marks.join(',') + ")", binds);
-    if (newId) *newId = q.lastInsertId().toInt();
+    // The engine numbers the row; returning tells the number on every engine (PostgreSQL has no
+    // last insert id of its own).
+    QSqlQuery q = data.exec("insert into " + kind.table + "(" + columns + ") values(" + marks.join(',') +
+                                ") returning fitemid",
+                            binds);
+    const int id = q.next() ? q.value(0).toInt() : 0;
+    if (newId) *newId = id;
     return QString();
 }
 
@@ -133,7 +138,7 @@ QString PartnerSearchSql(TfrmData& data, const PartnerKind& kind, const QString&
     for (const QString& word : SplitBySpace(TrimInput(search))) {
         QStringList ors;
         for (const QString& f : kind.searchFields) {
-            ors << f + QStringLiteral(" like ? escape '\\'");
+            ors << data.dialect().likeNoCase(f);
             binds << LikeWord(word);
         }
         conditions << QLatin1Char('(') + ors.join(QStringLiteral(" or ")) + QLatin1Char(')');

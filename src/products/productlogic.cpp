@@ -1,4 +1,5 @@
 #include "products/productlogic.h"
+#include "data/identitykey.h"
 
 #include "common/gridmodel.h"
 #include "common/gridsetting.h"
@@ -83,10 +84,7 @@ void DeleteProductClass(TfrmData& data, int classId) {
 
 int NextModelId(TfrmData& data) {
     int next = data.GetMaxPlusOne(QStringLiteral("cqproduct"), QStringLiteral("FModelID")).toInt();
-    if (data.hasTable(QStringLiteral("sqlite_sequence"))) {
-        const QVariant used = data.scalar(QStringLiteral("select seq from sqlite_sequence where lower(name)='cqproduct'"));
-        if (used.isValid() && !used.isNull()) next = std::max(next, used.toInt() + 1);
-    }
+    next = std::max(next, int(HighestIssuedKey(data, QStringLiteral("cqproduct"), QStringLiteral("FModelID"))) + 1);
     // Quota rows left behind by older versions, which kept them when a product was deleted.
     next = std::max(next, data.GetMaxPlusOne(QStringLiteral("cqconsume"), QStringLiteral("FModelID")).toInt());
     return next;
@@ -169,7 +167,8 @@ ProductSaveResult SaveProduct(TfrmData& data, const QString& duplicateMode, int 
     if (duplicateMode == QLatin1String("1") || duplicateMode == QLatin1String("2")) {
         // The pair is compared as one text, so model A1 + spec B collides with model A + spec 1B.
         const QString pair = v.xinghao + v.guige;
-        QString sql = QStringLiteral("select FXinghao||FGuige from cqproduct where (FXinghao||FGuige) like ? escape '\\'");
+        QString sql = "select FXinghao||FGuige from cqproduct where " +
+                      data.dialect().likeNoCase(QStringLiteral("(FXinghao||FGuige)"));
         QVariantList binds{exactLike(pair)};
         if (modelId > 0) {
             sql += QStringLiteral(" and FModelID<>?");
@@ -186,7 +185,7 @@ ProductSaveResult SaveProduct(TfrmData& data, const QString& duplicateMode, int 
         }
     }
     if (!v.tiaoma.isEmpty()) {
-        QString sql = QStringLiteral("select ftiaoma from cqproduct where ftiaoma like ? escape '\\'");
+        QString sql = "select ftiaoma from cqproduct where " + data.dialect().likeNoCase(QStringLiteral("ftiaoma"));
         QVariantList binds{exactLike(v.tiaoma)};
         if (modelId > 0) {
             sql += QStringLiteral(" and FModelID<>?");
@@ -200,9 +199,16 @@ ProductSaveResult SaveProduct(TfrmData& data, const QString& duplicateMode, int 
     auto stock = [](const QString& t) { return t.isEmpty() ? -1.0 : ParseNumber(t); };
     // An empty input is stored as an empty text, not as NULL (a null QString would bind as NULL).
     auto t = [](const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); };
-    const QVariantList common{t(v.bianma), t(v.name), t(v.xinghao), t(v.guige), t(v.unit), t(v.factoryPrice), t(v.hongbenPrice),
-                              t(v.weight), t(v.tiaoma), t(v.salePrice[0]), t(v.salePrice[1]), t(v.salePrice[2]),
-                              t(v.salePrice[3]), t(v.salePrice[4]), stock(v.minStock), stock(v.maxStock)};
+    // Prices and the weight are number columns: an empty one is no value (NULL), which reads back
+    // as the empty text it was, on every engine.
+    auto n = [](const QString& s) {
+        bool ok = false;
+        const double d = ParseNumber(s, &ok);
+        return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : ok ? QVariant(d) : QVariant(s);
+    };
+    const QVariantList common{t(v.bianma), t(v.name), t(v.xinghao), t(v.guige), t(v.unit), n(v.factoryPrice), n(v.hongbenPrice),
+                              n(v.weight), t(v.tiaoma), n(v.salePrice[0]), n(v.salePrice[1]), n(v.salePrice[2]),
+                              n(v.salePrice[3]), n(v.salePrice[4]), stock(v.minStock), stock(v.maxStock)};
     if (modelId > 0) {
         QVariantList binds = common;
         binds << modelId;
@@ -280,7 +286,8 @@ QString ProductSearchSql(TfrmData& data, const QStringList& words, QVariantList&
     QString cond;
     for (const QString& w : words) {
         if (!cond.isEmpty()) cond += QStringLiteral(" and ");
-        cond += QStringLiteral("(FXinghao like ? escape '\\' or FGuige like ? escape '\\')");
+        cond += "(" + data.dialect().likeNoCase(QStringLiteral("FXinghao")) + " or " +
+                data.dialect().likeNoCase(QStringLiteral("FGuige")) + ")";
         const QString pattern = QLatin1Char('%') + LikeWord(w) + QLatin1Char('%');
         binds << pattern << pattern;
     }

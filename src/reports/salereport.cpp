@@ -1,4 +1,5 @@
 #include "reports/salereport.h"
+#include "data/likematch.h"
 
 #include "common/textutil.h"
 #include "data/dberror.h"
@@ -31,7 +32,7 @@ ListColumn repeated(ListColumn c) {
 QString customerCondition(const QString& customer, QVariantList& binds, const QString& column = QStringLiteral("fcs")) {
     if (customer.isEmpty()) return QString();
     binds << LikeWord(customer);
-    return " and " + column + " like ? escape '\\'";
+    return " and " + LikeNoCase(column);
 }
 
 QString periodCondition(const SaleReportQuery& q, QVariantList& binds) {

@@ -1,4 +1,5 @@
 #include "sales/salesdocumentlist.h"
+#include "data/likematch.h"
 
 #include "common/gridmodel.h"
 #include "common/textutil.h"
@@ -47,7 +48,7 @@ QList<SettingsColumn> receiptColumns(TfrmData& data) {
 QString conditions(QVariantList& binds, const QDate& from, const QDate& to, const QString& customer) {
     binds << from.toString(QStringLiteral("yyyy-MM-dd")) << to.toString(QStringLiteral("yyyy-MM-dd"))
           << LikeWord(customer);
-    return QStringLiteral(" where FDate>=? and FDate<=? and fcs like ? escape '\\'");
+    return QStringLiteral(" where FDate>=? and FDate<=? and ") + LikeNoCase(QStringLiteral("fcs"));
 }
 } // namespace
 

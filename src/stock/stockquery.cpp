@@ -1,4 +1,5 @@
 #include "stock/stockquery.h"
+#include "data/likematch.h"
 
 #include "common/numberformat.h"
 #include "common/textutil.h"
@@ -83,11 +84,11 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
     QStringList where;
     const QString model = TrimInput(options.model), specText = TrimInput(options.spec);
     if (!model.isEmpty()) {
-        where << QStringLiteral("lower(fxinghao) like lower(?) escape '\\'");
+        where << LikeNoCase(QStringLiteral("fxinghao"));
         spec.binds << LikeWord(model);
     }
     if (!specText.isEmpty()) {
-        where << QStringLiteral("lower(fguige) like lower(?) escape '\\'");
+        where << LikeNoCase(QStringLiteral("fguige"));
         spec.binds << LikeWord(specText);
     }
     if (options.asOf.isValid()) {

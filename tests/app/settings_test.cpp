@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -152,4 +153,21 @@ TEST_F(SettingsTest, DateFormatButton) {
     EXPECT_EQ(paras().DateFormat, "yyyy-MM-dd");
 }
 
+} // namespace
+
+namespace {
+// The page "数据库" tells which database the program uses; it cannot be edited there.
+TEST_F(SettingsTest, DatabasePageShowsTheDatabaseInUse) {
+    TFRMSYSSETTING w(data(), paras());
+    w.show();
+    const int page = w.pc->indexOf(w.findChild<QWidget*>("tsdatabase"));
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(w.pc->tabText(page), QStringLiteral("数据库"));
+    EXPECT_TRUE(w.eddbengine->isReadOnly());
+    EXPECT_TRUE(w.eddblocation->isReadOnly());
+    EXPECT_TRUE(w.eddbengine->text().startsWith(QStringLiteral("SQLite")));
+    EXPECT_EQ(w.eddblocation->text(), data().databaseFile());
+    ASSERT_EQ(w.lvworkstations->count(), 1);
+    EXPECT_TRUE(w.lvworkstations->item(0)->text().contains(QStringLiteral("只有这台电脑")));
+}
 } // namespace

@@ -12,8 +12,13 @@
 
 namespace {
 
-class BackupTest : public HomeTest {
+// Backups of the SQLite file (page copies of the live database).
+class SqliteBackupTest : public HomeTest {
 protected:
+    void SetUp() override {
+        if (TestEngine::postgres()) GTEST_SKIP() << "SQLite only";
+        HomeTest::SetUp();
+    }
     QString file(const QString& name) const { return m_dir.path() + '/' + name; }
     int customers() { return data().GetCount("picuslink", "FItemID"); }
     void addCustomer(const QString& name) {
@@ -21,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(BackupTest, BackupThenRestoreBringsTheDataBack) {
+TEST_F(SqliteBackupTest, BackupThenRestoreBringsTheDataBack) {
     addCustomer("甲");
     const QString backup = file("备份 2026.QUMOX");
     BackupDatabase(data(), backup);
@@ -43,7 +48,7 @@ TEST_F(BackupTest, BackupThenRestoreBringsTheDataBack) {
     other.close();
 }
 
-TEST_F(BackupTest, ExistingTargetIsNeverOverwritten) {
+TEST_F(SqliteBackupTest, ExistingTargetIsNeverOverwritten) {
     const QString target = file("old.QUMOX");
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -59,7 +64,7 @@ TEST_F(BackupTest, ExistingTargetIsNeverOverwritten) {
     EXPECT_EQ(f.readAll(), "keep me");
 }
 
-TEST_F(BackupTest, UnwritableFolderLeavesNothing) {
+TEST_F(SqliteBackupTest, UnwritableFolderLeavesNothing) {
     const QString target = file("nosuchfolder/x.QUMOX");
     EXPECT_THROW(BackupDatabase(data(), target), AppError);
     EXPECT_FALSE(QFile::exists(target));
@@ -67,7 +72,7 @@ TEST_F(BackupTest, UnwritableFolderLeavesNothing) {
     EXPECT_TRUE(data().isOpen());
 }
 
-TEST_F(BackupTest, BadRestoreFilesAreRefusedAndNothingIsReplaced) {
+TEST_F(SqliteBackupTest, BadRestoreFilesAreRefusedAndNothingIsReplaced) {
     addCustomer("甲");
     const QString before = DumpDatabase(data());
     QString good = file("good.QUMOX");
@@ -112,7 +117,7 @@ TEST_F(BackupTest, BadRestoreFilesAreRefusedAndNothingIsReplaced) {
     }
 }
 
-TEST_F(BackupTest, RestoringAnOlderBackupUpgradesIt) {
+TEST_F(SqliteBackupTest, RestoringAnOlderBackupUpgradesIt) {
     data().exec("alter table cqsalebill drop column FGRCB");
     data().exec("delete from picxGridsetting where ftablename='cqsalebill' and ffieldname='FGRCB'");
     const QString old = file("old.QUMOX");
@@ -124,7 +129,7 @@ TEST_F(BackupTest, RestoringAnOlderBackupUpgradesIt) {
     EXPECT_TRUE(data().hasField("cqsalebill", "FGRCB"));
 }
 
-TEST_F(BackupTest, LeftoversOfAKilledRunGoAndNeverBlock) {
+TEST_F(SqliteBackupTest, LeftoversOfAKilledRunGoAndNeverBlock) {
     const QString target = file("b.QUMOX");
     auto write = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);

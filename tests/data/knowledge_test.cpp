@@ -217,8 +217,7 @@ TEST_F(KnowledgeTest, FailedInstallAddsNothing) {
     removeTopic("zsk_cailiao");
     removeTopic("zsk_awg");
     // The engine refuses the settings of the second missing topic.
-    data().exec("create trigger refuse before insert on picxGridsetting when new.ftablename='zsk_cailiao' "
-                "begin select raise(abort, 'disk is full'); end");
+    RefuseWrites(data(), "refuse", "picxGridsetting", "insert", "new.ftablename='zsk_cailiao'", "disk is full");
     const QString before = DumpDatabase(data());
     data().close();
     try {

@@ -131,8 +131,7 @@ TEST_F(SchemaTest, FailedUpgradeLeavesTheDatabaseAsItWas) {
     data().exec("alter table cqsalebill drop column FGRCB");
     data().exec("delete from picxGridsetting where ftablename='cqsalebill' and ffieldname='FGRCB'");
     // The engine refuses one of the later statements.
-    data().exec("create trigger refuse before insert on picxGridsetting when new.ffieldname='FGRCB' "
-                "begin select raise(abort, 'disk is full'); end");
+    RefuseWrites(data(), "refuse", "picxGridsetting", "insert", "new.ffieldname='FGRCB'", "disk is full");
     const QString before = DumpDatabase(data());
     data().close();
     try {

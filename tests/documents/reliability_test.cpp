@@ -68,7 +68,9 @@ TEST_F(DocumentTest, KilledSavesLeaveWholeDocuments) {
     EXPECT_EQ(killed, 50);
 
     InitSystem(frmData(), SysParas(), home());
-    EXPECT_EQ(text("pragma integrity_check"), "ok");
+    if (db().engine() == SqlEngine::SQLite) {
+        EXPECT_EQ(text("pragma integrity_check"), "ok");
+    }
     ASSERT_GT(text("select count(distinct FInterID) from cqsalequote").toInt(), 5) << "the child saved too little to judge";
     // Every document whole: entries 1..n, as many as it was saved with, one bill number.
     QSqlQuery docs = db().exec("select FInterID, count(*), max(FEntryID), count(distinct FEntryID), "
@@ -83,7 +85,7 @@ TEST_F(DocumentTest, KilledSavesLeaveWholeDocuments) {
         EXPECT_EQ(docs.value(5).toString().toInt(), n) << "document " << docs.value(0).toInt() << " lost lines";
     }
     EXPECT_GT(count, 0);
-    EXPECT_EQ(text("select count(*) from (select fbillno from cqsalequote group by fbillno having count(distinct FInterID)>1)"), "0");
+    EXPECT_EQ(text("select count(*) from (select fbillno from cqsalequote group by fbillno having count(distinct FInterID)>1) b"), "0");
     // The counter is never behind the highest number used.
     int highest = 0;
     QSqlQuery numbers = db().exec("select distinct fbillno from cqsalequote");

@@ -92,8 +92,7 @@ TEST_F(DocumentTest, AFailedSaveLeavesDatabaseCounterAndWindowAsTheyWere) {
     quote->setHeader("fcs", QStringLiteral("华南电力"));
     line(1, "YJV", "3*95", "10", "250");
     line(2, "VV", "4*25", "5", "20");
-    db().exec("create trigger fail_second before insert on cqsalequote when new.FEntryID=2 "
-              "begin select raise(abort, '第二行无法写入'); end");
+    RefuseWrites(db(), "fail_second", "cqsalequote", "insert", "new.FEntryID=2", "第二行无法写入");
     const QString before = DumpDatabase(db());
     try {
         quote->save();
@@ -106,10 +105,9 @@ TEST_F(DocumentTest, AFailedSaveLeavesDatabaseCounterAndWindowAsTheyWere) {
     EXPECT_EQ(quote->header("fbillno"), "BJ0001");
     EXPECT_EQ(cell("FInterID", 1), "");
     // A stored document: its old rows come back as they were.
-    db().exec("drop trigger fail_second");
+    AllowWrites(db(), "fail_second", "cqsalequote");
     ASSERT_TRUE(quote->save().saved);
-    db().exec("create trigger fail_second before insert on cqsalequote when new.FEntryID=2 "
-              "begin select raise(abort, '第二行无法写入'); end");
+    RefuseWrites(db(), "fail_second", "cqsalequote", "insert", "new.FEntryID=2", "第二行无法写入");
     const QString stored = DumpDatabase(db());
     set("FDescription", QStringLiteral("改了"), 1);
     EXPECT_THROW(quote->save(), DbError);

@@ -1,4 +1,5 @@
 #include "producttest.h"
+#include "support/rowtext.h"
 
 #include "common/textutil.h"
 
@@ -72,16 +73,18 @@ TEST_F(ProductTest, ProductChecksInOrder) {
     }
     EXPECT_EQ(text("select count(*) from cqproduct"), "0");
 
-    // Optional numbers are stored as typed, empty stock limits as -1.
+    // Optional numbers are stored as numbers, empty prices as no value, empty stock limits as -1.
     ProductRecord r = record(" YJV ", " 3*2.5 ");
     r.factoryPrice = " 12.5 ";
     r.bianma = " C01 ";
     const ProductSaveResult ok = SaveProduct(db(), "1", 0, cls, r, [](const QString&) { return true; });
     ASSERT_TRUE(ok.saved);
-    EXPECT_EQ(text("select FXinghao||'|'||FGuige||'|'||FBianma||'|'||FFactoryPrice||'|'||FHongbenPrice||'|'||FMinStock||'|'||FMaxStock"
-                   "||'|'||FHide||'|'||FIndex from cqproduct where FModelID=?",
-                   {ok.modelId}),
-              "YJV|3*2.5|C01|12.5||-1.0|-1.0|0|1");
+    EXPECT_EQ(RowText(db(), "select FXinghao,FGuige,FBianma,FFactoryPrice,FHongbenPrice,FMinStock,FMaxStock,FHide,FIndex"
+                  " from cqproduct where FModelID=?",
+                  {ok.modelId}),
+              "YJV|3*2.5|C01|12.5||-1|-1|0|1");
+    // A price left empty is no value, not a text in a number column.
+    EXPECT_TRUE(db().scalar("select FHongbenPrice from cqproduct where FModelID=?", {ok.modelId}).isNull());
     EXPECT_EQ(LoadProduct(db(), ok.modelId).factoryPrice, "12.5");
 }
 

@@ -61,8 +61,11 @@ TEST_F(ProductCostTest, UnknownProductsEmptyQuotasAndMissingPrices) {
     EXPECT_EQ(GetMaterialPriceList(db(), "YJV", "3*2.5"), "A:60,B:10.5");
 
     // An empty price counts 0; a deleted material counts 0 and leaves the price list.
-    db().exec("update cqmaterial set FPrice='' where FItemID=?", {b});
-    EXPECT_EQ(cost(), "7.20");
+    // Text in a number column is something only SQLite's loose typing lets in.
+    if (db().engine() == SqlEngine::SQLite) {
+        db().exec("update cqmaterial set FPrice='' where FItemID=?", {b});
+        EXPECT_EQ(cost(), "7.20");
+    }
     db().exec("update cqmaterial set FPrice=null where FItemID=?", {b});
     EXPECT_EQ(cost(), "7.20");
     db().exec("update cqmaterial set FPrice=10 where FItemID=?", {b});
@@ -111,8 +114,10 @@ TEST_F(ProductCostTest, BadBasisOrPriceGivesAClearError) {
     addProduct(cls, "VV", "1*1");
     EXPECT_EQ(cost("VV", "1*1"), "0.00"); // nothing to weigh, nothing wrong
     SysParas().ConsumptionBasis = "2";
-    db().exec("update cqmaterial set FPrice='abc' where FItemID=?", {a});
-    EXPECT_THROW(cost(), AppError);
+    if (db().engine() == SqlEngine::SQLite) {
+        db().exec("update cqmaterial set FPrice='abc' where FItemID=?", {a});
+        EXPECT_THROW(cost(), AppError);
+    }
 }
 
 TEST_F(ProductCostTest, APriceChangeInTheMaterialLogShowsInTheCost) {

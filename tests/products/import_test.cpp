@@ -213,7 +213,7 @@ TEST_F(ProductImportTest, CheckBlocksAndImportNumbersRowsAfterTheClass) {
     for (int c = 1; c <= 4; ++c) g.setCell(c, 4, g.cell(c, 1));
     EXPECT_EQ(ImportGridRows(db(), g, cls), 4);
     EXPECT_EQ(text("select group_concat(FModelID||':'||FIndex||':'||FXinghao||FGuige, ',') from "
-                   "(select * from cqproduct where FModelID>7 order by FModelID)"),
+                   "(select * from cqproduct where FModelID>7 order by FModelID) p"),
               "8:8:YJV3*2.5,9:9:YJV3*4,10:10:bv3x,11:11:YJV3*2.5");
     EXPECT_EQ(text("select count(*) from cqproduct where FHide=0"), "11");
     g.setCell(4, 1, "");
@@ -225,7 +225,7 @@ TEST_F(ProductImportTest, AFailedImportWritesNothing) {
     const int cls = addTopClass("电力电缆");
     GridModel g;
     FillImportGrid(g, {{"a", "A", "1", "米"}, {"b", "B", "2", "米"}, {"c", "C", "3", "米"}});
-    db().exec("create trigger refuse before insert on cqproduct when new.FXinghao='C' begin select raise(abort, 'refused'); end");
+    RefuseWrites(db(), "refuse", "cqproduct", "insert", "new.FXinghao='C'", "refused");
     EXPECT_THROW(ImportGridRows(db(), g, cls), DbError);
     EXPECT_EQ(text("select count(*) from cqproduct"), "0");
 }

@@ -24,7 +24,7 @@ protected:
     }
     QString rows(int modelId) {
         return text("select group_concat(FEntryID||':'||FMaterialID||':'||FGB||':'||FConsume||':'||FConsumeUnit||':'||FWasteRate, ';') "
-                    "from (select * from cqconsume where FModelID=? order by FEntryID)",
+                    "from (select * from cqconsume where FModelID=? order by FEntryID) q",
                     {modelId});
     }
     int cls = 0, p1 = 0, p2 = 0, cu = 0, pvc = 0, al = 0;
@@ -114,7 +114,7 @@ TEST_F(ProductQuotaTest, AFailedPasteLeavesTheTargetAsItWas) {
     addQuota(p1, pvc, "80", "", "99");
     addQuota(p2, al, "5");
     const QString before = rows(p2);
-    db().exec("create trigger refuse before insert on cqconsume when new.FWasteRate=99 begin select raise(abort, 'refused'); end");
+    RefuseWrites(db(), "refuse", "cqconsume", "insert", "new.FWasteRate=99", "refused");
     EXPECT_THROW(PasteQuota(db(), p1, p2, [](const QString&) { return true; }), DbError);
     EXPECT_EQ(rows(p2), before);
 }

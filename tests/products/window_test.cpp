@@ -1,4 +1,5 @@
 #include "producttest.h"
+#include "support/rowtext.h"
 
 #include "common/gridmodel.h"
 #include "common/gridsetting.h"
@@ -131,7 +132,7 @@ TEST_F(ProductWindowTest, CatalogueBuildsTheTreeAndMaintainsProducts) {
     EXPECT_EQ(caption, "新增型号规格  分类:KVV");
     ASSERT_GT(modelId, 0);
     EXPECT_EQ(b->advgrid->grid()->cell(1, 1), QString::number(modelId)); // listed after the save
-    EXPECT_EQ(text("select FMinStock||'/'||FMaxStock||'/'||FFactoryPrice from cqproduct where FModelID=?", {modelId}), "-1.0/-1.0/12.5");
+    EXPECT_EQ(RowText(db(), "select FMinStock,FMaxStock,FFactoryPrice from cqproduct where FModelID=?", {modelId}), "-1|-1|12.5");
 
     // The class with a product cannot go; after the product is deleted it can.
     msgs.answers = {true};

@@ -52,8 +52,16 @@ protected:
     void failReceiptInsertsAfter(int allowed) {
         data().exec("create table fail_budget(n integer)");
         data().exec("insert into fail_budget(n)values(?)", {allowed});
-        data().exec("create trigger fail_receipt before insert on cqsaleshoukuan begin "
-                    "select raise(abort, 'disk full') where (select n from fail_budget)<=0; "
-                    "update fail_budget set n=n-1; end");
+        if (data().engine() == SqlEngine::SQLite) {
+            data().exec("create trigger fail_receipt before insert on cqsaleshoukuan begin "
+                        "select raise(abort, 'disk full') where (select n from fail_budget)<=0; "
+                        "update fail_budget set n=n-1; end");
+            return;
+        }
+        data().exec("create function fail_receipt() returns trigger language plpgsql as $$ begin "
+                    "if (select n from fail_budget)<=0 then raise exception 'disk full'; end if; "
+                    "update fail_budget set n=n-1; return new; end $$");
+        data().exec("create trigger fail_receipt before insert on cqsaleshoukuan for each row "
+                    "execute function fail_receipt()");
     }
 };

@@ -192,7 +192,7 @@ TEST_F(ReceivablesTest, ConsecutiveNumbersPassOverOnesInUse) {
     const QStringList written = WriteAutoCollection(data(), paras(), PlanAutoCollection(data(), "甲", "50"), today);
     EXPECT_EQ(written, QStringList({"SK0001", "SK0003", "SK0004", "SK0005", "SK0006"}));
     EXPECT_EQ(counter(), "6");
-    EXPECT_EQ(text("select group_concat(finterid) from (select finterid from cqsaleshoukuan order by finterid)"), "7,8,9,10,11,12");
+    EXPECT_EQ(text("select group_concat(finterid) from (select finterid from cqsaleshoukuan order by finterid) r"), "7,8,9,10,11,12");
 }
 
 TEST_F(ReceivablesTest, AFailureInTheMiddleWritesNothing) {

@@ -1,5 +1,6 @@
 // The stock bills on the document shape: signs, numbers, checks, bad input, printing.
 #include "stockbilltest.h"
+#include "support/rowtext.h"
 
 #include "documents/crosstotals.h"
 #include "print/dataset.h"
@@ -20,8 +21,7 @@ TEST_F(StockBillTest, OutStockIsStoredNegatedAndShownAbsoluteEverywhere) {
     out->setCell("FBatchNo", 1, "P01");
     expectSaved(*out);
     EXPECT_EQ(out->title(), " 产品出仓单 - 编辑");
-    EXPECT_EQ(text("select fqty||'|'||fprice||'|'||famount||'|'||ftype||'|'||fbatchno||'|'||FSaleInterID from cqstockbill"),
-              "-5.0|2.0|-10.0|2|P01|0");
+    EXPECT_EQ(RowText(db(), "select fqty,fprice,famount,ftype,fbatchno,FSaleInterID from cqstockbill"), "-5|2|-10|2|P01|0");
     EXPECT_EQ(out->header("fbillno"), "CC0001");
     EXPECT_EQ(text("select fparameter from pisysparameter where fname='单据编号(出仓)'"), "1");
 
@@ -82,7 +82,7 @@ TEST_F(StockBillTest, ResaveKeepsNumbersAndRenumbersLines) {
     expectSaved(*in);
     EXPECT_EQ(in->interId(), "1");
     EXPECT_EQ(in->header("fbillno"), "JC0001");
-    EXPECT_EQ(text("select group_concat(FEntryID||fxinghao, ',') from (select * from cqstockbill order by FEntryID)"), "1BV,2VV");
+    EXPECT_EQ(text("select group_concat(FEntryID||fxinghao, ',') from (select * from cqstockbill order by FEntryID) s"), "1BV,2VV");
     EXPECT_EQ(text("select fparameter from pisysparameter where fname='单据编号(进仓)'"), "1");
 }
 

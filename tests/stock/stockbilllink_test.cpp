@@ -1,6 +1,7 @@
 // Out-stock lines brought in from delivery notes: the import, and the quantities taken out that
 // every save and delete recounts on the sale lines, in one transaction with the change.
 #include "stockbilltest.h"
+#include "support/rowtext.h"
 
 #include "data/dberror.h"
 #include "documents/crosstotals.h"
@@ -46,7 +47,7 @@ TEST_F(StockLinkTest, ImportFillsRemainingQuantitiesAtTheSalePriceWithLinks) {
     expectSaved(*out);
     EXPECT_EQ(outQty(1, 1), 3);
     EXPECT_EQ(outQty(1, 2), 0.5);  // derived from the stock lines alone
-    EXPECT_EQ(text("select group_concat(fqty||'@'||FSaleInterID||'.'||FSaleEntryID, ' ') from cqstockbill"), "-3.0@1.1 -0.5@1.2");
+    EXPECT_EQ(RowsText(db(), "select fqty,FSaleInterID,FSaleEntryID from cqstockbill order by FEntryID"), "-3|1|1 -0.5|1|2");
     expectSameAsFullRecount();
 }
 
@@ -117,7 +118,7 @@ TEST_F(StockLinkTest, AFailingSaveOrDeleteChangesNothing) {
     auto out = bill(OutStockBillKind());
     ImportSaleLines(*out, picks({{1, 1}, {1, 2}}));
     expectSaved(*out);
-    db().exec("create trigger refuse before insert on cqstockbill when new.fbianma='BOOM' begin select raise(abort,'boom'); end");
+    RefuseWrites(db(), "refuse", "cqstockbill", "insert", "new.fbianma='BOOM'", "boom");
     const QString before = DumpDatabase(db());
 
     out->removeLine(2);
@@ -132,8 +133,8 @@ TEST_F(StockLinkTest, AFailingSaveOrDeleteChangesNothing) {
     EXPECT_TRUE(fresh->isNew());
     EXPECT_EQ(DumpDatabase(db()), before);
 
-    db().exec("drop trigger refuse");
-    db().exec("create trigger refuse before update of FOutQty on cqsalebill begin select raise(abort,'boom'); end");
+    AllowWrites(db(), "refuse", "cqstockbill");
+    RefuseWrites(db(), "refuse", "cqsalebill", "update of FOutQty", "", "boom");
     const QString stored = DumpDatabase(db());
     EXPECT_THROW(DeleteDocument(db(), OutStockBillKind(), out->interId().toInt()), DbError);
     EXPECT_EQ(DumpDatabase(db()), stored);

@@ -2,6 +2,7 @@
 // saves with their messages, printing to PDF, 引入 on a stored bill, and the list's search,
 // open and delete.
 #include "stockbilltest.h"
+#include "support/rowtext.h"
 
 #include "common/gridexport.h"
 #include "common/ui/dialogs.h"
@@ -135,13 +136,13 @@ TEST_F(StockBillWindowTest, InStockBillTakenInThroughTheWindowAndPrinted) {
     EXPECT_EQ(messages.lastText(), "产品进仓单保存成功。");
     EXPECT_EQ(w.windowTitle(), " 产品进仓单 - 编辑");
     EXPECT_EQ(w.pamount->text(), "12000.00");
-    EXPECT_EQ(text("select fstock||'|'||fdepartment||'|'||fqty||'|'||fbatchno from cqstockbill"), "仓库一|生产部|100.0|P01");
+    EXPECT_EQ(RowText(db(), "select fstock,fdepartment,fqty,fbatchno from cqstockbill"), "仓库一|生产部|100|P01");
 
     const QString pdf = path("in.pdf");
     messages.fileNames << pdf;
     QTest::keyClick(w.edmemo, Qt::Key_F8);
     const QString pages = pdfText(pdf);
-    EXPECT_TRUE(pages.contains("产 品 进 仓 单")) << pages.toStdString();
+    EXPECT_TRUE(pages.contains("产 品 进 仓 单")) << pages.toStdString() << messages.lastText().toStdString();
     EXPECT_TRUE(pages.contains("仓库一")) << pages.toStdString();
     EXPECT_TRUE(pages.contains("P01")) << pages.toStdString();
     EXPECT_TRUE(pages.contains("壹万贰仟元整")) << pages.toStdString();

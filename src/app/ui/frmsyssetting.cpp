@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -75,6 +76,7 @@ TFRMSYSSETTING::TFRMSYSSETTING(TfrmData& data, TSysParas& paras, QWidget* parent
     pc->addTab(buildLogin(), QStringLiteral("登录项"));
     pc->addTab(buildReset(), QStringLiteral("初始化"));
     pc->addTab(buildPrintTexts(), QStringLiteral("打印资料"));
+    pc->addTab(buildDatabase(), QStringLiteral("数据库"));
 
     lHINT = new QLabel;
     lHINT->setObjectName(QStringLiteral("lHINT"));
@@ -267,6 +269,42 @@ QWidget* TFRMSYSSETTING::buildPrintTexts() {
     return page;
 }
 
+QWidget* TFRMSYSSETTING::buildDatabase() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsdatabase"));
+    eddbengine = new QLineEdit;
+    eddbengine->setObjectName(QStringLiteral("eddbengine"));
+    eddblocation = new QLineEdit;
+    eddblocation->setObjectName(QStringLiteral("eddblocation"));
+    for (QLineEdit* e : {eddbengine, eddblocation}) e->setReadOnly(true);
+    lvworkstations = new QListWidget;
+    lvworkstations->setObjectName(QStringLiteral("lvworkstations"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("数据库类型:"), eddbengine);
+    form->addRow(QStringLiteral("数据库位置:"), eddblocation);
+    auto* v = new QVBoxLayout(page);
+    v->addLayout(form);
+    v->addWidget(new QLabel(QStringLiteral("同时连接这个数据库的其他电脑（工作站）：")));
+    v->addWidget(lvworkstations, 1);
+    v->addWidget(new QLabel(QStringLiteral("更换数据库：在命令行运行 cosale connect postgresql://用户@服务器/数据库，"
+                                           "或 cosale connect --sqlite 改回本机数据库。")));
+    return page;
+}
+
+void TFRMSYSSETTING::showDatabase() {
+    const DatabaseOverview o = ReadDatabaseOverview(m_data);
+    eddbengine->setText(o.shared ? o.engine + QStringLiteral("（多台电脑共用）") : o.engine + QStringLiteral("（本机单独使用）"));
+    eddblocation->setText(o.location);
+    eddblocation->setCursorPosition(0);
+    lvworkstations->clear();
+    if (!o.shared)
+        lvworkstations->addItem(QStringLiteral("（本机数据库文件，只有这台电脑使用）"));
+    else if (o.others.isEmpty())
+        lvworkstations->addItem(QStringLiteral("（现在没有其他电脑连接）"));
+    else
+        lvworkstations->addItems(o.others);
+}
+
 QPushButton* TFRMSYSSETTING::clearButton(const char* name) const {
     return findChild<QPushButton*>(QString::fromLatin1(name));
 }
@@ -295,6 +333,7 @@ void TFRMSYSSETTING::showEvent(QShowEvent* event) {
     (s.takePersonalCost == "0" ? rbautogetgrcb_no : rbautogetgrcb_yes)->setChecked(true);
     (s.consumptionBasis == "2" ? rbbomsj : rbbomgb)->setChecked(true);
     ldateformathint->setText(QStringLiteral("现在日期格式为") + DateFormatOf(m_paras));
+    showDatabase();
     const QList<PrintParameter> texts = LoadPrintParameters(m_data);
     gridprintpara->setRowCount(int(texts.size()));
     for (int r = 0; r < texts.size(); ++r) {

@@ -6,6 +6,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -42,6 +43,10 @@ public:
     // The firm's texts on printed documents (page "打印资料").
     QTableWidget* gridprintpara = nullptr;
 
+    // Page "数据库": the database in use, read-only, and the other workstations on it.
+    QLineEdit *eddbengine = nullptr, *eddblocation = nullptr;
+    QListWidget* lvworkstations = nullptr;
+
     QPushButton* clearButton(const char* name) const;
 
 protected:
@@ -52,6 +57,8 @@ private:
     QWidget* buildLogin();
     QWidget* buildReset();
     QWidget* buildPrintTexts();
+    QWidget* buildDatabase();
+    void showDatabase();
     SysSettings controls() const;
     void btnsaveClick();
     void sbmodiftpasswordClick();
