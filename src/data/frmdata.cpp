@@ -124,7 +124,8 @@ namespace {
 PGconn* pgHandle(const QSqlDatabase& db) {
     if (!db.isOpen() || !db.driver()) return nullptr;
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return nullptr;
+    // Qt names the handle's type after libpq's struct (pg_conn*), not its typedef.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0)) return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
 }
 } // namespace
@@ -145,10 +146,13 @@ void TfrmData::checkConnectionLost(const QString& sql, const QString& reason) {
 
 void TfrmData::reconnectIfLost() {
     if (!m_lost || m_transactionDepth > 0) return;
+    // Cleared first: the new connection's own settings run through exec(), which would otherwise
+    // come back here and connect again, without end.
+    m_lost = false;
     try {
         openConnection();
-        m_lost = false;
     } catch (const DbError& e) {
+        m_lost = true;
         close();
         throw DbError(QStringLiteral("数据库连接已断开，重新连接没有成功：%1").arg(e.message()));
     }
