@@ -2,7 +2,9 @@
 
 // Bulk rows for the benchmarks that need a large database.
 
+#include "data/dblocation.h"
 #include "data/frmdata.h"
+#include "data/migrate.h"
 #include "data/sysparas.h"
 #include "data/transaction.h"
 
@@ -14,7 +16,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 // A benchmark over a table that does not hold the rows it was filled with times nothing: it stops
@@ -135,24 +139,74 @@ inline QString KeptHome(const QTemporaryDir& dir, const QString& name, const std
     QFile::copy(fresh.path() + "/data/cosale.db", kept + "/data/cosale.db");
     return kept;
 }
-// A filled home opened on a data module of its own.
+// The PostgreSQL server of the second pass of a benchmark program (libpq keywords for its
+// maintenance database, e.g. "dbname=postgres"; host, port, user and password from the PG*
+// variables). scripts/bench starts a throw-away one when none is named.
+inline QString BenchPostgresServer() { return qEnvironmentVariable("COSALE_BENCH_POSTGRES").trimmed(); }
+
+struct FilledHome;
+inline std::vector<FilledHome*>& FilledHomes() {
+    static std::vector<FilledHome*> homes;
+    return homes;
+}
+
+// A filled home opened on a data module of its own. In the PostgreSQL pass `data` is the same
+// data migrated into a database of the server (kept there as cosale_bench_<name> between runs,
+// like COSALE_BENCH_HOME keeps the file: drop it after changing the fill); `sqlite` stays open on
+// the file for benchmarks that time both engines side by side.
 struct FilledHome {
     QTemporaryDir dir;
+    QString name;
     QString path;
     TfrmData data;
     TSysParas paras;
-    FilledHome(const QString& name, const std::function<void(TfrmData&)>& fill) : path(KeptHome(dir, name, fill)) {
+    TfrmData sqlite;
+    FilledHome(const QString& name, const std::function<void(TfrmData&)>& fill) : name(name), path(KeptHome(dir, name, fill)) {
         InitSystem(data, paras, path);
+        sqlite.open(dbFile());
+        FilledHomes().push_back(this);
     }
     QString dbFile() const { return path + "/data/cosale.db"; }
+
+    void usePostgres(const QString& server) {
+        const QString dbname = QStringLiteral("cosale_bench_") + QString(name).replace('-', '_');
+        const QString connection = server + QStringLiteral(" dbname=") + dbname;
+        TfrmData admin;
+        admin.open(DatabaseLocation::postgres(server));
+        const bool kept = admin.scalar("select count(*) from pg_database where datname=?", {dbname}).toInt() > 0;
+        if (!kept) {
+            admin.exec("create database " + dbname);
+            QTemporaryDir copy;
+            QDir().mkpath(copy.path() + "/data");
+            QFile::copy(dbFile(), copy.path() + "/data/cosale.db");
+            try {
+                MigrateHome(copy.path(), connection);
+            } catch (...) {
+                admin.exec("drop database " + dbname);
+                throw;
+            }
+        }
+        admin.close();
+        data.open(DatabaseLocation::postgres(connection));
+        if (!kept) data.exec("analyze");
+    }
 };
 
-// The main of a benchmark program; `prepare` makes its data before any timing.
+// The main of a benchmark program; `prepare` makes its data before any timing. With a PostgreSQL
+// server named, the benchmarks over filled homes run a second time with the homes' data on it
+// (the side-by-side yardstick then is psql).
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (prepare) prepare();
+    std::fprintf(stderr, "== SQLite\n");
     benchmark::RunSpecifiedBenchmarks();
+    const QString server = BenchPostgresServer();
+    if (!server.isEmpty() && !FilledHomes().empty()) {
+        for (FilledHome* h : FilledHomes()) h->usePostgres(server);
+        std::fprintf(stderr, "== PostgreSQL\n");
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }
