@@ -15,32 +15,10 @@
 #include <QSqlQuery>
 
 namespace {
-constexpr int kBills = 100000, kLines = 10;
-
-void fillSales(TfrmData& d) {
-    const QDate start(2025, 1, 1);
-    Transaction tx(d);
-    QSqlQuery q(d.database());
-    q.prepare("insert into cqsalebill(FInterID,FEntryID,fbillno,FDate,fcs,fcontractno,Fname,fxinghao,fguige,fqty,funit,"
-              "fprice,famount,FGRCB,fzhidan,fmemo)values(?,?,?,?,?,?,'电力电缆',?,?,?,'米',?,?,?,'管理员',?)");
-    for (int b = 0; b < kBills; ++b)
-        for (int l = 1; l <= kLines; ++l) {
-            const double qty = 100 + (b + l) % 400, price = 5 + (b * 7 + l) % 60 + 0.25;
-            for (const QVariant& v : QVariantList{b + 1, l, QStringLiteral("XS%1").arg(b + 1, 7, 10, QLatin1Char('0')),
-                                                  start.addDays(b * 365 / kBills).toString(QStringLiteral("yyyy-MM-dd")),
-                                                  QStringLiteral("客户%1").arg(b % 2000), QStringLiteral("HT%1").arg(b / 10),
-                                                  QStringLiteral("YJV-%1").arg((b + l) % 200), QStringLiteral("3*%1+1*%2").arg(l).arg(b % 7),
-                                                  qty, price, qty * price, price * 0.8,
-                                                  b % 50 ? QVariant(QString()) : QVariant(QStringLiteral("加急\t送货"))})
-                q.addBindValue(v);
-            MustExec(q);
-        }
-    tx.commit();
-}
 
 QString home() {
     static QTemporaryDir dir;
-    static const QString path = KeptHome(dir, QStringLiteral("migrate"), fillSales);
+    static const QString path = KeptHome(dir, QStringLiteral("migrate"), FillSaleLines);
     return path;
 }
 
