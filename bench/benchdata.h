@@ -199,16 +199,16 @@ struct FilledHome {
         admin.open(DatabaseLocation::postgres(server));
         const bool kept = admin.scalar("select count(*) from pg_database where datname=?", {dbname}).toInt() > 0;
         if (!kept) {
-            admin.exec("create database " + dbname);
+            // Filled under another name and renamed when complete: a run stopped half-way leaves
+            // nothing that a later run would take for the kept data.
+            const QString filling = dbname + QStringLiteral("_filling");
+            admin.exec("drop database if exists " + filling + " with (force)");
+            admin.exec("create database " + filling);
             QTemporaryDir copy;
             QDir().mkpath(copy.path() + "/data");
             QFile::copy(dbFile(), copy.path() + "/data/cosale.db");
-            try {
-                MigrateHome(copy.path(), connection);
-            } catch (...) {
-                admin.exec("drop database " + dbname);
-                throw;
-            }
+            MigrateHome(copy.path(), server + QStringLiteral(" dbname=") + filling);
+            admin.exec("alter database " + filling + " rename to " + dbname);
         }
         admin.close();
         data.open(DatabaseLocation::postgres(connection));
@@ -224,12 +224,17 @@ inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& pre
     benchmark::Initialize(&argc, argv);
     if (prepare) prepare();
     std::fprintf(stderr, "== SQLite\n");
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        // A reporter per pass: the library's own default one does not survive a second run.
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     const QString server = BenchPostgresServer();
     if (!server.isEmpty() && !FilledHomes().empty()) {
         for (FilledHome* h : FilledHomes()) h->usePostgres(server);
         std::fprintf(stderr, "== PostgreSQL\n");
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();
     return 0;
