@@ -43,7 +43,7 @@ void BM_Migrate1MSaleLinesBesidePsqlCopy(benchmark::State& state) {
     QTemporaryDir work;
     TfrmData admin;
     admin.open(DatabaseLocation::postgres(server));
-    const auto fresh = [&](const QString& name) {
+    const auto fresh = [&](const QString& name) -> QString {
         admin.exec("drop database if exists " + name + " with (force)");
         admin.exec("create database " + name);
         return server + " dbname=" + name;
