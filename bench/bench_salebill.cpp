@@ -99,8 +99,8 @@ void BM_QuoteImportListOfAYear(benchmark::State& state) {
 }
 
 // The save only: the lines are brought in before the clock runs and the bill is deleted after it.
-double timedSave(FilledHome& h) {
-    const int first = h.data.scalar("select min(FInterID) from cqsalequote where fcs=?", {QString::fromUtf8(kBench)}).toInt();
+double timedSave(TfrmData& data, TSysParas& paras) {
+    const int first = data.scalar("select min(FInterID) from cqsalequote where fcs=?", {QString::fromUtf8(kBench)}).toInt();
     QList<PickedLine> picked;
     for (int i = 0; i < 2; ++i)
         for (int e = 1; e <= 100; ++e) {
@@ -108,15 +108,40 @@ double timedSave(FilledHome& h) {
             const QString spec = QStringLiteral("3*%1+1*%2").arg(e % 400).arg((first + i) % 97);
             picked.append({first + i, e, QString(), model, spec});
         }
-    DocumentModel bill(SaleBillKind(), h.data, h.paras);
+    DocumentModel bill(SaleBillKind(), data, paras);
     bill.newDocument();
     if (!BringInQuoteLines(bill, picked).isEmpty() || bill.lastRow() != 200) return -1;
     QElapsedTimer t;
     t.start();
     const bool saved = bill.save().saved;
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    DeleteDocument(h.data, SaleBillKind(), bill.interId().toInt());
+    DeleteDocument(data, SaleBillKind(), bill.interId().toInt());
     return saved ? ms : -1;
+}
+double timedSave(FilledHome& h) { return timedSave(h.data, h.paras); }
+
+// The same save on the large database on PostgreSQL and on SQLite, turn about (PostgreSQL pass).
+void BM_Save200PostgresBesideSqlite(benchmark::State& state) {
+    FilledHome& h = large();
+    if (h.data.engine() != SqlEngine::PostgreSQL) {
+        state.SkipWithError("runs in the PostgreSQL pass");
+        return;
+    }
+    if (!HoldsRows(state, h.data, QStringLiteral("cqsalebill"), qint64(kBills) * 10)) return;
+    std::vector<double> onPg, onSqlite;
+    for (auto _ : state) {
+        const double p = timedSave(h.data, h.paras), s = timedSave(h.sqlite, h.paras);
+        if (p < 0 || s < 0) {
+            state.SkipWithError("the bill was not saved");
+            return;
+        }
+        onPg.push_back(p);
+        onSqlite.push_back(s);
+    }
+    state.counters["postgres_ms"] = Best(onPg);
+    state.counters["sqlite_ms"] = Best(onSqlite);
+    state.counters["ratio_best"] = Best(onPg) / Best(onSqlite);
+    state.counters["ratio_median"] = Median(onPg) / Median(onSqlite);
 }
 
 void BM_Save200BroughtInLines(benchmark::State& state) {
@@ -145,6 +170,7 @@ void BM_Save200BroughtInLines(benchmark::State& state) {
 BENCHMARK(BM_SaleBillListOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_QuoteImportListOfAYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Save200BroughtInLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(BM_Save200PostgresBesideSqlite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 } // namespace
 
 int main(int argc, char** argv) {

@@ -2,7 +2,9 @@
 
 // Bulk rows for the benchmarks that need a large database.
 
+#include "data/dblocation.h"
 #include "data/frmdata.h"
+#include "data/migrate.h"
 #include "data/sysparas.h"
 #include "data/transaction.h"
 
@@ -14,7 +16,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
+#include <vector>
 #include <stdexcept>
 
 // A benchmark over a table that does not hold the rows it was filled with times nothing: it stops
@@ -57,6 +61,30 @@ inline void FillStockLines(TfrmData& d, int count) {
         q.addBindValue(qty * 30.0);
         MustExec(q);
     }
+    tx.commit();
+}
+
+// 100,000 sale bills of ten lines (1,000,000 lines) over 2025, 2,000 customers; every 50th bill
+// carries a memo with a tab in it.
+inline void FillSaleLines(TfrmData& d) {
+    constexpr int kBills = 100000, kLines = 10;
+    const QDate start(2025, 1, 1);
+    Transaction tx(d);
+    QSqlQuery q(d.database());
+    q.prepare("insert into cqsalebill(FInterID,FEntryID,fbillno,FDate,fcs,fcontractno,Fname,fxinghao,fguige,fqty,funit,"
+              "fprice,famount,FGRCB,fzhidan,fmemo)values(?,?,?,?,?,?,'电力电缆',?,?,?,'米',?,?,?,'管理员',?)");
+    for (int b = 0; b < kBills; ++b)
+        for (int l = 1; l <= kLines; ++l) {
+            const double qty = 100 + (b + l) % 400, price = 5 + (b * 7 + l) % 60 + 0.25;
+            for (const QVariant& v : QVariantList{b + 1, l, QStringLiteral("XS%1").arg(b + 1, 7, 10, QLatin1Char('0')),
+                                                  start.addDays(b * 365 / kBills).toString(QStringLiteral("yyyy-MM-dd")),
+                                                  QStringLiteral("客户%1").arg(b % 2000), QStringLiteral("HT%1").arg(b / 10),
+                                                  QStringLiteral("YJV-%1").arg((b + l) % 200), QStringLiteral("3*%1+1*%2").arg(l).arg(b % 7),
+                                                  qty, price, qty * price, price * 0.8,
+                                                  b % 50 ? QVariant(QString()) : QVariant(QStringLiteral("加急\t送货"))})
+                q.addBindValue(v);
+            MustExec(q);
+        }
     tx.commit();
 }
 
@@ -135,24 +163,79 @@ inline QString KeptHome(const QTemporaryDir& dir, const QString& name, const std
     QFile::copy(fresh.path() + "/data/cosale.db", kept + "/data/cosale.db");
     return kept;
 }
-// A filled home opened on a data module of its own.
+// The PostgreSQL server of the second pass of a benchmark program (libpq keywords for its
+// maintenance database, e.g. "dbname=postgres"; host, port, user and password from the PG*
+// variables). scripts/bench starts a throw-away one when none is named.
+inline QString BenchPostgresServer() { return qEnvironmentVariable("COSALE_BENCH_POSTGRES").trimmed(); }
+
+struct FilledHome;
+inline std::vector<FilledHome*>& FilledHomes() {
+    static std::vector<FilledHome*> homes;
+    return homes;
+}
+
+// A filled home opened on a data module of its own. In the PostgreSQL pass `data` is the same
+// data migrated into a database of the server (kept there as cosale_bench_<name> between runs,
+// like COSALE_BENCH_HOME keeps the file: drop it after changing the fill); `sqlite` stays open on
+// the file for benchmarks that time both engines side by side.
 struct FilledHome {
     QTemporaryDir dir;
+    QString name;
     QString path;
     TfrmData data;
     TSysParas paras;
-    FilledHome(const QString& name, const std::function<void(TfrmData&)>& fill) : path(KeptHome(dir, name, fill)) {
+    TfrmData sqlite;
+    FilledHome(const QString& name, const std::function<void(TfrmData&)>& fill) : name(name), path(KeptHome(dir, name, fill)) {
         InitSystem(data, paras, path);
+        sqlite.open(dbFile());
+        FilledHomes().push_back(this);
     }
     QString dbFile() const { return path + "/data/cosale.db"; }
+
+    void usePostgres(const QString& server) {
+        const QString dbname = QStringLiteral("cosale_bench_") + QString(name).replace('-', '_');
+        const QString connection = server + QStringLiteral(" dbname=") + dbname;
+        TfrmData admin;
+        admin.open(DatabaseLocation::postgres(server));
+        const bool kept = admin.scalar("select count(*) from pg_database where datname=?", {dbname}).toInt() > 0;
+        if (!kept) {
+            // Filled under another name and renamed when complete: a run stopped half-way leaves
+            // nothing that a later run would take for the kept data.
+            const QString filling = dbname + QStringLiteral("_filling");
+            admin.exec("drop database if exists " + filling + " with (force)");
+            admin.exec("create database " + filling);
+            QTemporaryDir copy;
+            QDir().mkpath(copy.path() + "/data");
+            QFile::copy(dbFile(), copy.path() + "/data/cosale.db");
+            MigrateHome(copy.path(), server + QStringLiteral(" dbname=") + filling);
+            admin.exec("alter database " + filling + " rename to " + dbname);
+        }
+        admin.close();
+        data.open(DatabaseLocation::postgres(connection));
+        if (!kept) data.exec("analyze");
+    }
 };
 
-// The main of a benchmark program; `prepare` makes its data before any timing.
+// The main of a benchmark program; `prepare` makes its data before any timing. With a PostgreSQL
+// server named, the benchmarks over filled homes run a second time with the homes' data on it
+// (the side-by-side yardstick then is psql).
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {}) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (prepare) prepare();
-    benchmark::RunSpecifiedBenchmarks();
+    std::fprintf(stderr, "== SQLite\n");
+    {
+        // A reporter per pass: the library's own default one does not survive a second run.
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    const QString server = BenchPostgresServer();
+    if (!server.isEmpty() && !FilledHomes().empty()) {
+        for (FilledHome* h : FilledHomes()) h->usePostgres(server);
+        std::fprintf(stderr, "== PostgreSQL\n");
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -62,6 +62,25 @@ inline ShellRun RunShell(const QString& dbFile, const QString& sql) {
 }
 inline double ShellMs(const QString& dbFile, const QString& sql) { return RunShell(dbFile, sql).wallMs; }
 
+// The same on PostgreSQL: psql running the statement on the database, output thrown away.
+inline ShellRun RunPsql(const QString& connection, const QString& sql) {
+    const double cpu = CpuMs(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                     QStringLiteral("-d"), connection, QStringLiteral("-c"), sql});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return {double(t.nsecsElapsed()) / 1e6, CpuMs(RUSAGE_CHILDREN) - cpu};
+}
+
+// The engine's own shell on the data module's database: sqlite3 on the file, psql on PostgreSQL.
+inline ShellRun RunEngineShell(const TfrmData& data, const QString& dbFile, const QString& sql) {
+    if (data.engine() == SqlEngine::PostgreSQL) return RunPsql(data.location().connection, sql);
+    return RunShell(dbFile, sql);
+}
+
 // The best, the median and the worst of repeated measurements.
 inline double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 inline double Worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
@@ -95,9 +114,9 @@ inline void SideBySide(benchmark::State& state, TfrmData& data, const QString& d
         else FillList(grid, spec, data);
         programCpu.push_back(CpuMs(RUSAGE_SELF) - cpu);
         program.push_back(double(t.nsecsElapsed()) / 1e6);
-        const ShellRun s = RunShell(dbFile, sql);
+        const ShellRun s = RunEngineShell(data, dbFile, sql);
         if (s.wallMs < 0) {
-            state.SkipWithError("sqlite3 failed");
+            state.SkipWithError(data.engine() == SqlEngine::PostgreSQL ? "psql failed" : "sqlite3 failed");
             return;
         }
         shell.push_back(s.wallMs);

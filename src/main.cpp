@@ -11,6 +11,7 @@
 #include "data/dberror.h"
 #include "data/frmdata.h"
 #include "data/homefolder.h"
+#include "data/migrate.h"
 #include "data/sysparas.h"
 #include "print/defaulttemplates.h"
 #include "print/rendercommand.h"
@@ -66,6 +67,24 @@ int runWithoutWindow(int argc, char** argv, const CommandLine& c) {
             const QString said = target == QLatin1String("--sqlite") ? ConnectHomeToSqlite(homeOf(c))
                                                                      : ConnectHome(frmData(), homeOf(c), target);
             std::printf("%s\n", said.toLocal8Bit().constData());
+            return 0;
+        }
+        if (c.command == QLatin1String("migrate")) {
+            if (c.commandArgs.size() != 1)
+                return fail(QStringLiteral("用法: cosale [--home 文件夹] migrate postgresql://[用户@]主机[:端口]/数据库 | service=名称"));
+            // A large database takes minutes: one line on stderr, rewritten as the rows go over.
+            int shown = -1;
+            const MigrateProgress progress = [&shown](const QString& table, qint64 done, qint64 total) {
+                if (total < 50000) return;
+                const int percent = int(done * 100 / total);
+                if (percent == shown) return;
+                shown = percent;
+                std::fprintf(stderr, "\r%s", QStringLiteral("迁移中 %1%（%2 / %3 行）%4      ")
+                                                  .arg(percent).arg(done).arg(total).arg(table).toLocal8Bit().constData());
+                if (done == total) std::fprintf(stderr, "\n");
+            };
+            const MigrateResult r = MigrateHome(homeOf(c), c.commandArgs.first(), progress);
+            std::printf("%s\n", r.message.toLocal8Bit().constData());
             return 0;
         }
         if (c.command == QLatin1String("backup") || c.command == QLatin1String("restore")) {

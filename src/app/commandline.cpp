@@ -51,8 +51,11 @@ QString UsageText() {
         "  connect postgresql://[用户@]主机[:端口]/数据库 | service=名称\n"
         "                  改用 PostgreSQL 共享数据库（多台电脑同时使用）；密码由 ~/.pgpass 或 PGPASSWORD 提供\n"
         "  connect --sqlite  改回本机的 SQLite 数据库文件 data/cosale.db\n"
-        "  backup 文件     把数据库备份到文件（文件已存在时不覆盖）\n"
-        "  restore 文件    用备份文件还原数据库（原来的数据另存在 data 文件夹中）\n"
+        "  migrate postgresql://[用户@]主机[:端口]/数据库 | service=名称\n"
+        "                  把本机 SQLite 数据库的全部数据迁入空的 PostgreSQL 数据库，核对后改用它\n"
+        "  backup 文件     把数据库备份到文件（文件已存在时不覆盖；PostgreSQL 用 pg_dump）\n"
+        "  restore 文件    用备份文件还原数据库（原来的数据另存在 data 文件夹中；PostgreSQL 用 pg_restore，\n"
+        "                  须其他工作站都已退出）\n"
         "  render 模板.ept --csv rq=数据.csv [--var 名称=值]... [--add-space] --pdf 输出.pdf [--pages 文件夹]\n"
         "                  不开窗口，用模板和数据生成 PDF\n") +
            ReportUsage();

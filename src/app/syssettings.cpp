@@ -4,6 +4,7 @@
 
 #include "common/numberformat.h"
 #include "common/textutil.h"
+#include "data/dberror.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
 #include "data/transaction.h"
@@ -137,6 +138,12 @@ const QList<ClearActionInfo>& ClearActions() {
 }
 
 void RunClearAction(TfrmData& data, ClearAction action) {
+    // Emptying a table under clerks who are filling it would leave their open documents pointing
+    // at nothing; a shared database is cleared only while no one else works on it.
+    const QStringList others = data.otherSessions();
+    if (!others.isEmpty())
+        throw AppError(QStringLiteral("其他工作站正在使用这个数据库，不能清空数据：\n%1\n请他们先退出程序。")
+                           .arg(others.join(QLatin1Char('\n'))));
     for (const ClearActionInfo& info : ClearActions()) {
         if (info.action != action) continue;
         Transaction tx(data);

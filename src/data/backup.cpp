@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/frmdata.h"
+#include "data/pgtools.h"
 #include "data/schema.h"
 #include "data/sysparas.h"
 
@@ -77,7 +78,8 @@ bool isOwnLeftover(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = f.read(16);
-    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16) || head == QByteArray(16, '\0');
+    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16) || head == QByteArray(16, '\0') ||
+           head.startsWith("PGDMP");
 }
 
 // Clears the way for writing `partial`: a leftover of ours and its journal go, so that neither can
@@ -90,6 +92,46 @@ void removeLeftover(const QString& partial) {
     const QString journal = partial + QStringLiteral("-journal");
     if (QFileInfo(journal).isFile()) QFile::remove(journal);
 }
+
+// The tables without which a database is not one of this program's.
+const char* const kRequiredTables[] = {"pisysparameter", "picxGridsetting", "cqproduct", "cqmaterial", "picuslink",
+                                       "cqsalequote", "cqsalebill", "cqsaleshoukuan", "cqstockbill"};
+
+// A dump of a PostgreSQL database of this program: pg_restore reads its table of contents and
+// finds the program's tables' data in it.
+QString checkPgDump(const QString& file) {
+    QStringList tables;
+    try {
+        tables = PgDumpTables(file);
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    for (const char* required : kRequiredTables)
+        if (!tables.contains(QString::fromLatin1(required).toLower()))
+            return QStringLiteral("文件 %1 不是本系统的备份文件（缺少数据表 %2）。").arg(file, QString::fromLatin1(required));
+    return QString();
+}
+
+// The PostgreSQL counterpart of the page copy: pg_dump's custom format, written under a
+// temporary name, checked, then renamed.
+void backupPostgres(TfrmData& data, const QString& target) {
+    const QString partial = target + QStringLiteral(".part");
+    removeLeftover(partial);
+    try {
+        PgDumpTo(data.location().connection, partial);
+        {
+            QFile written(partial);
+            if (written.open(QIODevice::ReadWrite)) ::fsync(written.handle());
+        }
+        const QString problem = checkPgDump(partial);
+        if (!problem.isEmpty()) throw AppError(QStringLiteral("备份文件检查没有通过，备份失败：%1").arg(problem));
+        if (QFileInfo::exists(target)) throw AppError(QStringLiteral("文件已存在，备份失败。"));
+        if (!QFile::rename(partial, target)) throw AppError(QStringLiteral("无法写入文件 %1，备份失败。").arg(target));
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+}
 } // namespace
 
 QString SuggestedBackupName(const QString& dateFormat) {
@@ -98,6 +140,10 @@ QString SuggestedBackupName(const QString& dateFormat) {
 
 void BackupDatabase(TfrmData& data, const QString& target) {
     if (QFileInfo::exists(target)) throw AppError(QStringLiteral("文件已存在，备份失败。"));
+    if (data.engine() == SqlEngine::PostgreSQL) {
+        backupPostgres(data, target);
+        return;
+    }
     sqlite3* live = handleOf(data);
     // Written under a temporary name first: a failure never leaves half a backup.
     const QString partial = target + QStringLiteral(".part");
@@ -135,7 +181,12 @@ QString checkFile(const QString& file, bool thorough) {
     if (!info.isFile()) return QStringLiteral("文件 %1 不存在。").arg(file);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("无法读取文件 %1。").arg(file);
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+    const QByteArray head = f.read(16);
+    if (head.startsWith("PGDMP")) {
+        f.close();
+        return checkPgDump(file);
+    }
+    if (head != QByteArray("SQLite format 3\0", 16))
         return QStringLiteral("文件 %1 不是本系统的备份文件（不是数据库文件）。").arg(file);
     f.close();
     try {
@@ -146,8 +197,7 @@ QString checkFile(const QString& file, bool thorough) {
         if (thorough && check != QStringList{QStringLiteral("ok")})
             return QStringLiteral("文件 %1 已损坏，不能用来还原。").arg(file);
         const QStringList tables = column(h.db, "select upper(name) from sqlite_master where type='table'");
-        for (const char* required : {"pisysparameter", "picxGridsetting", "cqproduct", "cqmaterial", "picuslink",
-                                     "cqsalequote", "cqsalebill", "cqsaleshoukuan", "cqstockbill"})
+        for (const char* required : kRequiredTables)
             if (!tables.contains(QString::fromLatin1(required).toUpper()))
                 return QStringLiteral("文件 %1 不是本系统的备份文件（缺少数据表 %2）。").arg(file, QString::fromLatin1(required));
     } catch (const AppError& e) {
@@ -171,10 +221,53 @@ void RemoveBackupLeftovers(const QString& databaseFile) {
         QFile::remove(dir.filePath(name));
 }
 
+namespace {
+// pg_restore into the database in use, after a safety dump of what it replaces. Others working on
+// the data meanwhile would lose their writes or block the replacement, so it waits until they
+// have left.
+QString restorePostgres(TfrmData& data, TSysParas& paras, const QString& source) {
+    const QStringList others = data.otherSessions();
+    if (!others.isEmpty())
+        throw AppError(QStringLiteral("其他工作站正在使用这个数据库，不能还原：\n%1\n请他们先退出程序，再还原。")
+                           .arg(others.join(QLatin1Char('\n'))));
+    const QString dataFolder = paras.ProgramFolder.isEmpty() ? QFileInfo(source).absolutePath()
+                                                             : QDir(paras.ProgramFolder).absoluteFilePath(QStringLiteral("data"));
+    QDir().mkpath(dataFolder);
+    const QString stem = QDir(dataFolder).absoluteFilePath(QStringLiteral("postgresql"));
+    RemoveBackupLeftovers(stem);
+    const QString safety =
+        stem + QStringLiteral(".还原前-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QStringLiteral(".dump");
+    BackupDatabase(data, safety);
+
+    // The program's own connection holds plans of the tables about to be replaced: it goes first
+    // and comes back as at start-up.
+    const DatabaseLocation location = data.location();
+    data.close();
+    try {
+        PgRestoreFrom(location.connection, source);
+    } catch (...) {
+        data.open(location);
+        throw;
+    }
+    data.open(location);
+    PrepareDatabase(data);
+    LoadParameters(data, paras);
+    return safety;
+}
+} // namespace
+
 QString RestoreDatabase(TfrmData& data, TSysParas& paras, const QString& source) {
-    RemoveBackupLeftovers(data.databaseFile());
+    const bool postgres = data.engine() == SqlEngine::PostgreSQL;
+    if (!postgres) RemoveBackupLeftovers(data.databaseFile());
     const QString problem = CheckBackupFile(source);
     if (!problem.isEmpty()) throw AppError(problem);
+    if (LooksLikePgDump(source) != postgres)
+        throw AppError(postgres ? QStringLiteral("文件 %1 是 SQLite 数据库文件的备份，不能还原到 PostgreSQL 数据库"
+                                                 "（SQLite 的数据请用 cosale migrate 迁移）。")
+                                      .arg(source)
+                                : QStringLiteral("文件 %1 是 PostgreSQL 数据库的备份，不能还原到 SQLite 数据库文件。").arg(source));
+    if (postgres) return restorePostgres(data, paras, source);
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(data.databaseFile()).canonicalFilePath())
         throw AppError(QStringLiteral("不能用正在使用的数据库文件还原。"));
 

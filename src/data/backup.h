@@ -9,6 +9,10 @@ struct TSysParas;
 // the connection, and a write in progress cannot tear the copy). A restore takes only a file
 // that is a sound database of this program, keeps the replaced data beside it as a safety copy,
 // and then reopens and reloads as at start-up.
+// On PostgreSQL a backup is pg_dump's custom format (checked with pg_restore --list before it takes
+// its name); a restore waits until no other workstation is connected, keeps a safety dump of the
+// current data in the home's data folder, and replaces the data with pg_restore in one
+// transaction. A backup of one engine is refused by the other.
 
 // The name the save dialog proposes: "澜川销售管理" + today's date.
 QString SuggestedBackupName(const QString& dateFormat);

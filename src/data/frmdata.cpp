@@ -148,7 +148,9 @@ void TfrmData::checkConnectionLost(const QString& sql, const QString& reason) {
 
 void TfrmData::reconnectIfLost() {
     if (!m_lost || m_transactionDepth > 0) return;
-    m_lost = false; // the new connection's own settings run through exec()
+    // Cleared first: the new connection's own settings run through exec(), which would otherwise
+    // come back here and connect again, without end.
+    m_lost = false;
     try {
         openConnection();
     } catch (const DbError& e) {

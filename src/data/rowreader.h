@@ -8,7 +8,7 @@ class TfrmData;
 
 // Reads the rows of one statement forward only, for lists that run to tens of thousands of rows.
 // On SQLite the values come straight from the engine, without a QVariant per value or a cached copy
-// of each row; on any other engine it reads through QSqlQuery. Values are bound the way exec()
+// of each row; on PostgreSQL from libpq's result, likewise; otherwise it reads through QSqlQuery. Values are bound the way exec()
 // binds them; a failed statement throws DbError carrying the statement.
 class RowReader {
 public:
@@ -29,6 +29,7 @@ public:
 
 private:
     struct Engine;
+    struct Postgres;
     struct Generic;
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, MenusAndNavigation) {
     QMenu* system = window->findChild<QMenu*>("msystem");
     QStringList texts;
     for (QAction* a : system->actions()) texts << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(texts, QStringList({"系统设置", "-", "数据备份", "数据还原", "-", "退出系统"}));
+    EXPECT_EQ(texts, QStringList({"系统设置", "-", "数据备份", "数据还原", "迁移到 PostgreSQL...", "-", "退出系统"}));
     QMenu* tools = window->findChild<QMenu*>("mtools");
     texts.clear();
     for (QAction* a : tools->actions())

@@ -1,6 +1,7 @@
 #include "app/ui/frmmain.h"
 
 #include "app/ui/frmabout.h"
+#include "app/ui/frmmigrate.h"
 #include "app/syssettings.h"
 #include "app/ui/frmlogin.h"
 #include "app/ui/frmsyssetting.h"
@@ -135,6 +136,7 @@ void TfrmMain::buildMenus() {
     nsyssetting = makeAction(this, "nsyssetting", QStringLiteral("系统设置"), QStyle::SP_FileDialogDetailedView);
     nbackup = makeAction(this, "nbackup", QStringLiteral("数据备份"), QStyle::SP_DialogSaveButton);
     nrestore = makeAction(this, "nrestore", QStringLiteral("数据还原"), QStyle::SP_BrowserReload);
+    nmigrate = makeAction(this, "nmigrate", QStringLiteral("迁移到 PostgreSQL..."), QStyle::SP_DriveNetIcon);
     nexit = makeAction(this, "nexit", QStringLiteral("退出系统"), QStyle::SP_DialogCloseButton);
     nproduct = makeAction(this, "nproduct", QStringLiteral("电缆产品"), QStyle::SP_DirIcon);
     nmaterial = makeAction(this, "nmaterial", QStringLiteral("原材价格"), QStyle::SP_FileDialogListView);
@@ -153,6 +155,7 @@ void TfrmMain::buildMenus() {
     system->addSeparator();
     system->addAction(nbackup);
     system->addAction(nrestore);
+    system->addAction(nmigrate);
     system->addSeparator();
     system->addAction(nexit);
 
@@ -337,6 +340,7 @@ void TfrmMain::wireWindows() {
     });
     wire(nbackup, [this] { nbackupClick(); });
     wire(nrestore, [this] { nrestoreClick(); });
+    wire(nmigrate, [this] { nmigrateClick(); });
     wire(nmaterial, [this] { showMaterialWindow(); });
     wire(btnchangeprice, [this] {
         TfrmChangePrice log(this);
@@ -394,6 +398,19 @@ void TfrmMain::nrestoreClick() {
     mdiArea->closeAllSubWindows();
     if (m_material) m_material->reload();
     Messages().information(QStringLiteral("数据还原完成。\n还原前的数据已另存为：\n%1").arg(QDir::toNativeSeparators(safety)));
+}
+
+void TfrmMain::nmigrateClick() {
+    if (m_data.engine() != SqlEngine::SQLite) {
+        Messages().information(QStringLiteral("程序已经在使用 %1，不需要迁移。").arg(m_data.location().describe()));
+        return;
+    }
+    TfrmMigrate dialog(m_data, m_paras, this);
+    dialog.exec();
+    if (!dialog.migrated()) return;
+    // The windows open on the old database close; the price window reads the new one.
+    mdiArea->closeAllSubWindows();
+    if (m_material) m_material->reload();
 }
 
 void TfrmMain::refreshHint() { showStatus(RandomHint(m_data).trimmed()); }

@@ -63,7 +63,7 @@ public:
     QTimer* TimerHint = nullptr;
 
     // Menu entries (object names as the actions' names).
-    QAction *nsyssetting, *nbackup, *nrestore, *nexit;
+    QAction *nsyssetting, *nbackup, *nrestore, *nmigrate, *nexit;
     QAction *nproduct, *nmaterial, *ncustomer, *nlinker, *nbom, *ncable, *ncalc;
     QAction *nhelp, *nonline, *nABOUT;
     // Tool bar.
@@ -113,6 +113,7 @@ private:
     void nbackupClick();
     void showMaterialWindow();
     void nrestoreClick();
+    void nmigrateClick();
     QToolButton* navButton(QWidget* page, const QString& name, const QString& caption, QAction* action,
                            const QString& hint = QString());
 
