@@ -34,4 +34,10 @@ QList<QPair<int, int>> LinkedTargets(TfrmData& data, const DocumentLink& link, i
 
 // Deletes a stored document in one transaction and recounts the delivered quantities of the lines
 // it referred to. Lines of other documents that refer to its lines are left to the caller's rule.
-void DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId);
+// The deletion is recorded as the document's next version, made by `user`. With an
+// `expectedVersion` (a window that loaded the document), a document someone else saved or deleted
+// since is left alone and the result says who (conflict); without one (a list), whatever is
+// stored goes.
+struct DocumentSaveResult;
+DocumentSaveResult DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId, const QString& user = QString(),
+                                  int expectedVersion = -1);

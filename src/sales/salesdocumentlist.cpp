@@ -9,6 +9,7 @@
 #include "documents/documentkind.h"
 #include "documents/documentstore.h"
 #include "sales/quotekind.h"
+#include "sales/receiptkind.h"
 #include "sales/salebillkind.h"
 
 #include <QSqlQuery>
@@ -113,7 +114,6 @@ void DeleteSalesDocument(TfrmData& data, SalesDocumentType type, int interId) {
         DeleteDocument(data, *kind, interId);
         return;
     }
-    Transaction tx(data);
-    data.exec(QStringLiteral("delete from cqsaleshoukuan where FInterID=?"), {interId});
-    tx.commit();
+    // Recorded as the receipt's last version, so that a window still showing it cannot save it back.
+    DeleteDocument(data, ReceiptKind(), interId);
 }

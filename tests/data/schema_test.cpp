@@ -28,7 +28,7 @@ TEST_F(SchemaTest, NewHomeHasTheDeliveredDatabase) {
     for (const char* table : {"pisysparameter", "picxGridsetting", "cqfriendhint", "cqprintpara", "piknowledgeindex",
                               "TJ_CHDSK", "cqmaterial", "cqchangeprice", "cqrelate", "cqproductclass", "cqproduct",
                               "cqconsume", "picuslink", "piperlink", "cqunit", "cqcolor", "cqpack", "cqstock",
-                              "cqstandard", "cqsalequote", "cqsalebill", "cqsaleshoukuan", "cqstockbill"})
+                              "cqstandard", "cqsalequote", "cqsalebill", "cqsaleshoukuan", "cqstockbill", "cqdocversion"})
         EXPECT_TRUE(data().hasTable(QString::fromLatin1(table))) << table;
 
     for (const ParameterDefault& p : deliveredParameters())

@@ -44,8 +44,7 @@ TEST_F(ReceivablesTest, BalancesPerBillInCents) {
     EXPECT_EQ(all[2].outstanding, -250);
     EXPECT_EQ(numbers(BillBalances(data(), "甲", BillFilter::Unpaid)), QStringList({"XS0002", "XS0003"}));
     EXPECT_EQ(numbers(BillBalances(data(), "甲", BillFilter::Paid)), QStringList({"XS0001"}));
-    EXPECT_EQ(data().GetCount("TJ_CHDSK", "FInterID"), 3) << "the scratch table holds the customer's bills";
-    EXPECT_EQ(text("select FWSAmount from TJ_CHDSK where FBillNo='XS0001'"), "0");
+    EXPECT_EQ(data().GetCount("TJ_CHDSK", "FInterID"), 0) << "a list writes nothing into the shared database";
 }
 
 TEST_F(ReceivablesTest, ExactlyThatCustomer) {
