@@ -84,8 +84,8 @@ void LockDocumentsWhere(TfrmData& data, const QString& table, const QString& int
     const QString key = table.toLower();
     QVariantList all{key};
     all += binds;
-    data.exec("insert into cqdocversion(FTable,FInterID,FVersion,FUser,FWhen,FDeleted) select distinct ?,i,0,'','',0 from (" +
-                  interIdSelect + ") ids(i) where i>0 on conflict(FTable,FInterID) do nothing",
+    data.exec("insert into cqdocversion(FTable,FInterID,FVersion,FUser,FWhen,FDeleted) select cast(? as varchar(30)),i,0,'','',0"
+              " from (select distinct i from (" + interIdSelect + ") s(i)) ids where i>0 on conflict(FTable,FInterID) do nothing",
               all);
     QVariantList lockBinds{key};
     lockBinds += binds;
