@@ -174,6 +174,33 @@ TEST_F(ConflictTest, ReceiptsAreGuardedLikeTheOtherDocuments) {
     EXPECT_EQ(text("select count(*) from cqsaleshoukuan where FInterID=?", {id.toInt()}), "0");
 }
 
+// The server drops the connection in the middle of a save (here the save's own server process is
+// ended by a trigger while the lines go in, as a server restart ends it).
+TEST_F(ConflictTest, AConnectionLostInTheMiddleOfASaveLeavesNothingAndTheNextActionConnectsAnew) {
+    if (!TestEngine::postgres()) GTEST_SKIP() << "a connection to a server is PostgreSQL's";
+    db().exec("create function cosale_test_cut() returns trigger language plpgsql as $$ begin"
+              " if NEW.fmemo='cut' then perform pg_terminate_backend(pg_backend_pid()); end if; return NEW; end $$");
+    db().exec("create trigger cosale_test_cut before insert on cqsalequote for each row execute function cosale_test_cut()");
+    const int id = saveNew(QuoteKind());
+    const QString before = DumpDatabase(other);
+    DocumentModel a(QuoteKind(), db(), first);
+    a.layOut();
+    ASSERT_TRUE(a.load(QString::number(id)));
+    a.setHeader("fmemo", "cut");
+    a.cellEdited(a.col("FQty"), 1, "77");
+    try {
+        a.save();
+        ADD_FAILURE() << "saved through a lost connection";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("数据库连接已断开"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(DumpDatabase(other), before) << "nothing half-written";
+    a.setHeader("fmemo", "");
+    const DocumentModel::SaveResult r = a.save();
+    EXPECT_TRUE(r.saved) << r.check.message.toStdString();
+    EXPECT_EQ(storedQty(QuoteKind(), id), 77);
+}
+
 TEST(VersionMessage, NamesTheTimeAloneTodayAndTheDateOtherwise) {
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     EXPECT_EQ(VersionConflictMessage("XS0012", {3, QStringLiteral("王五"), today + " 10:42:07", false}),
