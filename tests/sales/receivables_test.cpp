@@ -167,7 +167,7 @@ TEST_F(ReceivablesTest, AFailureInTheMiddleWritesNothing) {
     failReceiptInsertsAfter(1);
     const AutoCollectPlan plan = PlanAutoCollection(data(), "甲", "399");
     ASSERT_EQ(plan.lines.size(), 3);
-    const QString planned = DumpDatabase(data());  // the scratch table is refilled by the plan
+    const QString planned = DumpDatabase(data());
     EXPECT_THROW(WriteAutoCollection(data(), paras(), plan, today), DbError);
     EXPECT_EQ(DumpDatabase(data()), planned);
     EXPECT_EQ(counter(), "0");
