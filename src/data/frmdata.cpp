@@ -127,6 +127,15 @@ PGconn* pgHandle(const QSqlDatabase& db) {
     if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
 }
+// A connection the program opened and did not close, whose server has gone: the driver still
+// holds the handle.
+bool droppedByServer(const QSqlDatabase& db) {
+    if (!db.driver()) return false;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return false;
+    PGconn* conn = *static_cast<PGconn* const*>(v.constData());
+    return conn && PQstatus(conn) != CONNECTION_OK;
+}
 } // namespace
 
 void TfrmData::checkConnectionLost(const QString& sql, const QString& reason) {
@@ -170,6 +179,16 @@ QStringList TfrmData::otherSessions() {
 QSqlQuery TfrmData::exec(const QString& sql, const QVariantList& binds) {
     reconnectIfLost();
     QSqlDatabase db = database();
+    if (!db.isOpen() && !m_lost && droppedByServer(db)) {
+        // Qt's PostgreSQL driver calls a connection the server dropped "not open" (a statement run
+        // through a query of its own met the loss first): inside a transaction the action ends with
+        // the message of a lost connection, outside one it connects anew.
+        if (m_transactionDepth > 0) checkConnectionLost(sql, QStringLiteral("server closed the connection"));
+        m_lost = true;
+        close();
+        reconnectIfLost();
+        db = database();
+    }
     if (!db.isOpen()) {
         if (m_lost) throw DbError(QStringLiteral("数据库连接已断开，当前操作没有完成。"), sql);
         throw DbError(QStringLiteral("数据库没有打开。"), sql);

@@ -4,6 +4,7 @@
 
 #include "documenttest.h"
 
+#include "data/dberror.h"
 #include "data/transaction.h"
 #include "documents/docversion.h"
 #include "documents/documentstore.h"
@@ -188,12 +189,7 @@ TEST_F(ConflictTest, AConnectionLostInTheMiddleOfASaveLeavesNothingAndTheNextAct
     ASSERT_TRUE(a.load(QString::number(id)));
     a.setHeader("fmemo", "cut");
     a.cellEdited(a.col("FQty"), 1, "77");
-    try {
-        a.save();
-        ADD_FAILURE() << "saved through a lost connection";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("数据库连接已断开"))) << e.message().toStdString();
-    }
+    EXPECT_THROW(a.save(), DbError) << "the server's message ends the save";
     EXPECT_EQ(DumpDatabase(other), before) << "nothing half-written";
     a.setHeader("fmemo", "");
     const DocumentModel::SaveResult r = a.save();

@@ -7,7 +7,9 @@
 
 #include "documenttest.h"
 
+#include "common/numberformat.h"
 #include "common/textutil.h"
+#include "data/dberror.h"
 #include "data/homefolder.h"
 #include "documents/crosstotals.h"
 #include "documents/docversion.h"
@@ -294,8 +296,9 @@ protected:
         for (const char* t : {"cqsalequote", "cqsalebill", "cqstockbill", "cqsaleshoukuan"}) {
             const QString table = QString::fromLatin1(t);
             SCOPED_TRACE(t);
-            QSqlQuery q = db().exec("select FInterID,count(*),coalesce(sum(cast(round(FAmount*100) as bigint)),0),"
-                                    "coalesce(sum(abs(FQty)),0),count(distinct fbillno) from " + table + " group by FInterID");
+            const QString qty = table == "cqsaleshoukuan" ? QStringLiteral("0") : QStringLiteral("coalesce(sum(abs(FQty)),0)");
+            QSqlQuery q = db().exec("select FInterID,count(*),coalesce(sum(cast(round(FAmount*100) as bigint)),0)," + qty +
+                                    ",count(distinct fbillno) from " + table + " group by FInterID");
             QMap<int, Saved> found;
             while (q.next()) {
                 found[q.value(0).toInt()] = {q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toDouble()};
@@ -328,7 +331,7 @@ protected:
             EXPECT_EQ(text("select count(*) from (select FInterID from " + table +
                            " where fmemo<>'' group by FInterID having max(fmemo)<>cast(count(*) as text)) x"),
                       "0")
-                << table << ": a document lost lines";
+                << table.toStdString() << ": a document lost lines";
         // Delivered quantities equal a full recount.
         EXPECT_EQ(text("select count(*) from cqsalequote q where abs(FOutQty-coalesce((select sum(FQty) from cqsalebill d"
                        " where d.FQuoteInterID=q.FInterID and d.FQuoteEntryID=q.FEntryID),0))>0.0001"),
