@@ -14,6 +14,8 @@
 
 namespace {
 QAtomicInt connectionCounter;
+// Set on the driver while the program holds the connection open.
+const char* const kOpenedByUs = "cosaleOpened";
 
 QString engineMessage(const QSqlError& e) {
     QString text = e.databaseText().trimmed();
@@ -106,6 +108,7 @@ void TfrmData::openConnection() {
             throw DbError(QStringLiteral("无法连接 PostgreSQL 数据库 %1：%2")
                               .arg(m_location.connection, engineMessage(db.lastError())));
     }
+    if (QSqlDriver* driver = database().driver()) driver->setProperty(kOpenedByUs, true);
     for (const QString& sql : m_dialect->sessionSettings()) exec(sql);
 }
 
@@ -116,6 +119,7 @@ void TfrmData::useWriteAheadLog() {
 void TfrmData::close() {
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase db = database();
+        if (db.driver()) db.driver()->setProperty(kOpenedByUs, false);
         if (db.isOpen()) db.close();
     }
 }
@@ -127,14 +131,10 @@ PGconn* pgHandle(const QSqlDatabase& db) {
     if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
 }
-// A connection the program opened and did not close, whose server has gone: the driver still
-// holds the handle.
+// A PostgreSQL connection the program opened and has not closed that the driver no longer calls
+// open: the server has gone. (Qt's driver keeps no handle to tell it by.)
 bool droppedByServer(const QSqlDatabase& db) {
-    if (!db.driver()) return false;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return false;
-    PGconn* conn = *static_cast<PGconn* const*>(v.constData());
-    return conn && PQstatus(conn) != CONNECTION_OK;
+    return db.driver() && db.driverName() == QLatin1String("QPSQL") && db.driver()->property(kOpenedByUs).toBool();
 }
 } // namespace
 
