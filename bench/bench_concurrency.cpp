@@ -95,7 +95,7 @@ std::vector<double> clerkSaves(int clerk, int saves) {
     d.open(DatabaseLocation::postgres(h.connection));
     TSysParas p = h.paras;
     p.LoginUserName = QStringLiteral("clerk%1").arg(clerk);
-    QRandomGenerator rnd(quint32(clerk));
+    QRandomGenerator rnd{quint32(clerk)};
     for (int i = 0; i < saves; ++i) {
         const bool sale = i % 2 == 1;
         DocumentModel m(sale ? SaleBillKind() : QuoteKind(), d, p);
