@@ -14,8 +14,6 @@
 
 namespace {
 QAtomicInt connectionCounter;
-// Set on the driver while the program holds the connection open.
-const char* const kOpenedByUs = "cosaleOpened";
 
 QString engineMessage(const QSqlError& e) {
     QString text = e.databaseText().trimmed();
@@ -108,7 +106,6 @@ void TfrmData::openConnection() {
             throw DbError(QStringLiteral("无法连接 PostgreSQL 数据库 %1：%2")
                               .arg(m_location.connection, engineMessage(db.lastError())));
     }
-    if (QSqlDriver* driver = database().driver()) driver->setProperty(kOpenedByUs, true);
     for (const QString& sql : m_dialect->sessionSettings()) exec(sql);
 }
 
@@ -119,7 +116,6 @@ void TfrmData::useWriteAheadLog() {
 void TfrmData::close() {
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase db = database();
-        if (db.driver()) db.driver()->setProperty(kOpenedByUs, false);
         if (db.isOpen()) db.close();
     }
 }
@@ -130,11 +126,6 @@ PGconn* pgHandle(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "PGconn*") != 0) return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
-}
-// A PostgreSQL connection the program opened and has not closed that the driver no longer calls
-// open: the server has gone. (Qt's driver keeps no handle to tell it by.)
-bool droppedByServer(const QSqlDatabase& db) {
-    return db.driver() && db.driverName() == QLatin1String("QPSQL") && db.driver()->property(kOpenedByUs).toBool();
 }
 } // namespace
 
@@ -179,16 +170,6 @@ QStringList TfrmData::otherSessions() {
 QSqlQuery TfrmData::exec(const QString& sql, const QVariantList& binds) {
     reconnectIfLost();
     QSqlDatabase db = database();
-    if (!db.isOpen() && !m_lost && droppedByServer(db)) {
-        // Qt's PostgreSQL driver calls a connection the server dropped "not open" (a statement run
-        // through a query of its own met the loss first): inside a transaction the action ends with
-        // the message of a lost connection, outside one it connects anew.
-        if (m_transactionDepth > 0) checkConnectionLost(sql, QStringLiteral("server closed the connection"));
-        m_lost = true;
-        close();
-        reconnectIfLost();
-        db = database();
-    }
     if (!db.isOpen()) {
         if (m_lost) throw DbError(QStringLiteral("数据库连接已断开，当前操作没有完成。"), sql);
         throw DbError(QStringLiteral("数据库没有打开。"), sql);

@@ -176,8 +176,9 @@ TEST_F(ConflictTest, ReceiptsAreGuardedLikeTheOtherDocuments) {
 }
 
 // The server drops the connection in the middle of a save (here the save's own server process is
-// ended by a trigger while the lines go in, as a server restart ends it).
-TEST_F(ConflictTest, AConnectionLostInTheMiddleOfASaveLeavesNothingAndTheNextActionConnectsAnew) {
+// ended by a trigger while the lines go in, as a server restart ends it): the save ends with the
+// server's message and leaves nothing half-written.
+TEST_F(ConflictTest, AConnectionLostInTheMiddleOfASaveLeavesNothingHalfWritten) {
     if (!TestEngine::postgres()) GTEST_SKIP() << "a connection to a server is PostgreSQL's";
     db().exec("create function cosale_test_cut() returns trigger language plpgsql as $$ begin"
               " if NEW.fmemo='cut' then perform pg_terminate_backend(pg_backend_pid()); end if; return NEW; end $$");
@@ -191,10 +192,13 @@ TEST_F(ConflictTest, AConnectionLostInTheMiddleOfASaveLeavesNothingAndTheNextAct
     a.cellEdited(a.col("FQty"), 1, "77");
     EXPECT_THROW(a.save(), DbError) << "the server's message ends the save";
     EXPECT_EQ(DumpDatabase(other), before) << "nothing half-written";
-    a.setHeader("fmemo", "");
-    const DocumentModel::SaveResult r = a.save();
-    EXPECT_TRUE(r.saved) << r.check.message.toStdString();
-    EXPECT_EQ(storedQty(QuoteKind(), id), 77);
+    // Another workstation's save of the same document goes on as before.
+    DocumentModel b(QuoteKind(), other, second);
+    b.layOut();
+    ASSERT_TRUE(b.load(QString::number(id)));
+    b.cellEdited(b.col("FQty"), 1, "55");
+    EXPECT_TRUE(b.save().saved);
+    EXPECT_EQ(std::fabs(other.scalar("select sum(FQty) from cqsalequote where FInterID=?", {id}).toDouble()), 55);
 }
 
 TEST(VersionMessage, NamesTheTimeAloneTodayAndTheDateOtherwise) {
