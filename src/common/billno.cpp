@@ -6,14 +6,22 @@
 
 #include <QSqlQuery>
 
-qlonglong BillCounterValue(TfrmData& data, const QString& counter) {
-    const QString text = data.GetFieldText("pisysparameter", "fparameter", "where FName=?", {counter}).trimmed();
+namespace {
+qlonglong counterValue(TfrmData& data, const QString& counter, const QString& lock) {
+    const QString text = data.GetFieldText("pisysparameter", "fparameter", "where FName=?" + lock, {counter}).trimmed();
     if (text.isEmpty()) return 0;
     bool ok = false;
     const qlonglong v = text.toLongLong(&ok);
     if (!ok || v < 0)
         throw AppError(QStringLiteral("单据编号计数器【%1】的值“%2”不是整数，请在系统设置中重置单据编号。").arg(counter, text));
     return v;
+}
+} // namespace
+
+qlonglong BillCounterValue(TfrmData& data, const QString& counter) { return counterValue(data, counter, QString()); }
+
+qlonglong LockBillCounter(TfrmData& data, const QString& counter) {
+    return counterValue(data, counter, data.dialect().rowLock());
 }
 
 namespace {

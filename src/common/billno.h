@@ -18,6 +18,10 @@ void AdvanceBillCounter(const QString& counter);
 // The pieces of the two above, for taking many numbers in one go: the counter's stored value,
 // the bill number of a counter value, and setting the counter.
 qlonglong BillCounterValue(TfrmData& data, const QString& counter);
+// The counter's value, its row locked until the transaction ends: every new document of the kind
+// takes its numbers after this, so two saves at once take them one after the other and never the
+// same bill number or internal number.
+qlonglong LockBillCounter(TfrmData& data, const QString& counter);
 // Empty for an unknown counter.
 QString FormatBillNo(const TSysParas& paras, const QString& counter, qlonglong value, int width = 4);
 void SetBillCounter(TfrmData& data, const QString& counter, qlonglong value);

@@ -30,6 +30,7 @@ public:
     QStringList schemaPreamble() const override { return {}; }
     QString identityCatchUp(const QString&, const QString&) const override { return QString(); }
     QString beginWrite() const override { return QStringLiteral("begin immediate"); }
+    QString rowLock() const override { return QString(); }
     // SQLite's like ignores the case of a to z.
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" like ? escape '\\'"); }
     // A firm's years of bill lines run to hundreds of megabytes; the engine's default of 2 MB of
@@ -110,7 +111,10 @@ public:
         const QString t = table.toLower(), k = keyField.toLower();
         return "select setval(pg_get_serial_sequence('" + t + "','" + k + "'), coalesce(max(" + k + "),0)+1, false) from " + t;
     }
+    // Read committed: each statement sees what others committed before it began, so a statement
+    // run after a row lock was granted sees the work of whoever held it.
     QString beginWrite() const override { return QStringLiteral("begin"); }
+    QString rowLock() const override { return QStringLiteral(" for update"); }
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" ilike ? escape '\\'"); }
     // Notices (an index that exists already) are no concern of the clerk's.
     QStringList sessionSettings() const override { return {QStringLiteral("set client_min_messages=warning")}; }

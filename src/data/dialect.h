@@ -37,6 +37,10 @@ public:
     // at once, so numbers read inside it (max + 1, the bill counter) cannot be taken by another
     // connection before the commit.
     virtual QString beginWrite() const = 0;
+    // Appended to a select to lock the rows it reads until the transaction ends (" for update"),
+    // so that what a save decides from them (a counter, a version, a recount) cannot change under
+    // it. Empty where the write transaction already keeps every other writer out (SQLite).
+    virtual QString rowLock() const = 0;
 
     // "expr matches the bound pattern ignoring case", with \ as the escape of % and _.
     virtual QString likeNoCase(const QString& expr) const = 0;

@@ -5,6 +5,7 @@
 #include "data/frmdata.h"
 #include "data/knowledge.h"
 #include "data/transaction.h"
+#include "data/workstations.h"
 
 #include <QSqlQuery>
 
@@ -23,6 +24,9 @@ const char* const kTables[] = {
     " FHide integer default 0)",
     "create table piknowledgeindex(FItemID integer primary key, FCaption text, ftablename text,"
     " FHide integer default 0, FIndex integer default 0)",
+    // Who saved each document last (see documents/docversion.h).
+    "create table cqdocversion(FTable varchar(30), FInterID integer, FVersion integer default 0,"
+    " FUser text default '', FWhen text default '', FDeleted integer default 0, primary key(FTable,FInterID))",
     "create table TJ_CHDSK(FInterID integer, FBillNo text, FDate text, FCS text, FAmount float default 0,"
     " FYSAmount float default 0, FWSAmount float default 0)",
     // Catalogues.
@@ -201,7 +205,14 @@ void CreateDeliveredDatabase(TfrmData& data) {
 
 void UpgradeSchema(TfrmData& data) {
     Transaction tx(data);
+    bool reshaping = false;
     const auto ddl = [&](const QString& statement) {
+        // Workstations still running an older copy would meet tables they do not know (or lose
+        // columns they are writing to): the first change of the structure waits until they are gone.
+        if (!reshaping) {
+            RefuseWhileOthersConnected(data, QStringLiteral("升级数据库结构"));
+            reshaping = true;
+        }
         for (const QString& sql : data.dialect().ddl(statement)) data.exec(sql);
     };
 
@@ -248,6 +259,9 @@ void UpgradeSchema(TfrmData& data) {
         ddl("CREATE TABLE cqchangeprice(finterid Integer,ftime char(30),fuser char(60),fmatname char(60),"
                   "foldprice char(20),fnewprice char(20))");
     if (!data.hasTable("cqfriendhint")) ddl("CREATE TABLE cqfriendhint(finterid Integer,fhint char(200))");
+    if (!data.hasTable("cqdocversion"))
+        ddl("create table cqdocversion(FTable varchar(30), FInterID integer, FVersion integer default 0,"
+            " FUser text default '', FWhen text default '', FDeleted integer default 0, primary key(FTable,FInterID))");
 
     // 7. The structural cost finds a product by model and spec whatever the case of a to z.
     data.exec("create index if not exists ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))");

@@ -102,6 +102,9 @@ struct DocumentCheck {
 struct DocumentSaveResult {
     bool saved = false;
     DocumentCheck check;
+    // The refusal is an edit conflict: someone else saved or deleted the document since it was
+    // loaded. The window offers to load it again.
+    bool conflict = false;
 };
 
 // What an edited cell did: refused (the cell keeps its text; `message` says why when not empty),

@@ -10,6 +10,7 @@
 #include "data/sysparas.h"
 #include "data/transaction.h"
 #include "documents/crosstotals.h"
+#include "documents/docversion.h"
 #include "documents/documentstore.h"
 #include "print/dataset.h"
 
@@ -119,6 +120,7 @@ void DocumentModel::fillHeaderOnNew() {
 void DocumentModel::newDocument() {
     if (m_cols.count() == 0) layOut();
     m_interId = QStringLiteral("0");
+    m_version = 0;
     m_lines.setRowCountAll(1);
     m_lines.setRowCountAll(3);
     m_lines.renumberRows();
@@ -132,6 +134,9 @@ void DocumentModel::newDocument() {
 
 bool DocumentModel::load(const QString& interId) {
     if (m_cols.count() == 0) layOut();
+    // The version first: a save that comes between the two reads then counts as one made after
+    // loading, and this window's save is refused rather than overwriting it.
+    const int version = LoadDocumentVersion(m_data, m_kind.table, interId.toInt()).version;
     QSqlQuery q = m_data.exec("select * from " + m_kind.table + " where FInterID=? order by FEntryID asc", {interId});
     const QSqlRecord rec = q.record();
     // Field positions once, not per row: a thousand lines load as fast as the rows can be read.
@@ -180,6 +185,7 @@ bool DocumentModel::load(const QString& interId) {
     m_header = header;
     m_interId = interId;
     m_modified = false;
+    m_version = version;
     Q_EMIT stateChanged();
     Q_EMIT headerChanged();
     Q_EMIT totalsChanged();
@@ -427,10 +433,32 @@ DocumentModel::SaveResult DocumentModel::save() {
 
     Transaction tx(m_data);
     QList<QList<QPair<int, int>>> touched;
+    DocumentVersion version;
+    // Locks in one order for every save: the document's own version, then the documents its lines
+    // deliver, then the counter. Two saves never wait for each other in a circle.
+    if (!isNew() && !ClaimDocumentVersion(m_data, m_kind.table, m_interId.toInt(), m_version, m_paras.LoginUserName, false,
+                                          &version)) {
+        result.conflict = true;
+        return fail(VersionConflictMessage(billNo, version), QString());
+    }
+    for (int li = 0; li < m_kind.refersTo.size(); ++li) {
+        const DocumentLink* l = m_kind.refersTo.at(li);
+        QList<QPair<int, int>> lines = isNew() ? QList<QPair<int, int>>() : LinkedTargets(m_data, *l, m_interId.toInt());
+        for (int r : plan.rows) {
+            const int inter = TrimInput(cell(l->interField, r)).toInt(), entry = TrimInput(cell(l->entryField, r)).toInt();
+            if (inter > 0 && entry > 0 && !lines.contains({inter, entry})) lines.append({inter, entry});
+        }
+        QList<int> documents;
+        for (const auto& line : lines) documents << line.first;
+        // The recount below then sees every delivery of these lines that others committed.
+        LockDocuments(m_data, l->toTable, documents);
+        touched.append(lines);
+    }
     if (isNew()) {
         const DocumentNumbers n = AllocateNumber(m_data, m_paras, m_kind);
         plan.interId = n.interId;
         plan.billNo = n.billNo;
+        version = StartDocumentVersion(m_data, m_kind.table, n.interId, m_paras.LoginUserName);
     } else {
         plan.interId = m_interId.toInt();
         plan.billNo = billNo;
@@ -449,7 +477,6 @@ DocumentModel::SaveResult DocumentModel::save() {
                                                                                                : QStringLiteral("已出仓")),
                                 QString());
                 }
-        for (const DocumentLink* l : m_kind.refersTo) touched.append(LinkedTargets(m_data, *l, plan.interId));
         m_data.exec("delete from " + m_kind.table + " where FInterID=?", {plan.interId});
         // Carry the links of later documents to the lines' new positions, through negative
         // numbers so that two lines trading places do not meet.
@@ -485,17 +512,10 @@ DocumentModel::SaveResult DocumentModel::save() {
     }
 
     for (const DocumentLink* l : m_kind.referredBy) RecountDocumentOutQty(m_data, *l, plan.interId);
-    for (int li = 0; li < m_kind.refersTo.size(); ++li) {
-        const DocumentLink* l = m_kind.refersTo.at(li);
-        QList<QPair<int, int>> lines = li < touched.size() ? touched.at(li) : QList<QPair<int, int>>();
-        for (int r : plan.rows) {
-            const int inter = TrimInput(cell(l->interField, r)).toInt(), entry = TrimInput(cell(l->entryField, r)).toInt();
-            if (inter > 0 && entry > 0 && !lines.contains({inter, entry})) lines.append({inter, entry});
-        }
-        RecountOutQty(m_data, *l, lines);
-    }
+    for (int li = 0; li < m_kind.refersTo.size(); ++li) RecountOutQty(m_data, *m_kind.refersTo.at(li), touched.at(li));
     if (m_kind.afterSave) m_kind.afterSave(*this, m_data);
     tx.commit();
+    m_version = version.version;
 
     // Only now does the window show the new numbers and lose its empty lines.
     m_interId = QString::number(plan.interId);
@@ -515,6 +535,14 @@ DocumentModel::SaveResult DocumentModel::save() {
     Q_EMIT headerChanged();
     Q_EMIT totalsChanged();
     return result;
+}
+
+DocumentModel::SaveResult DocumentModel::remove() {
+    if (isNew()) return {};
+    const SaveResult r = DeleteDocument(m_data, m_kind, m_interId.toInt(), m_paras.LoginUserName, m_version);
+    if (r.conflict)
+        return {false, {VersionConflictMessage(TrimInput(header(QStringLiteral("fbillno"))), LoadDocumentVersion(m_data, m_kind.table, m_interId.toInt())), QString()}, true};
+    return r;
 }
 
 PrintVariables DocumentModel::printVariables() { return m_kind.printVariables ? m_kind.printVariables(*this) : PrintVariables(); }

@@ -59,6 +59,8 @@ public:
     void newDocument();
     // Loads a stored document; false when it has no rows (the window then stays as it was).
     bool load(const QString& interId);
+    // The stored version the model holds (0 for a new document or one never saved with a version).
+    int version() const { return m_version; }
 
     // A picked product goes into the line after the last filled one (a line is appended when
     // that is the last). Returns the line, 0 when the product does not exist.
@@ -102,6 +104,9 @@ public:
     // numbers stay; a database failure throws after the rollback.
     using SaveResult = DocumentSaveResult;
     SaveResult save();
+    // Deletes the stored document when nobody else saved or deleted it since it was loaded; the
+    // refusal names who did and when (conflict set). Recounts what it delivered.
+    SaveResult remove();
 
     // What the print runtime gets: the variables of the kind and the line rows of the stored
     // document. Call after a successful save.
@@ -137,4 +142,6 @@ private:
     QString m_interId = QStringLiteral("0");
     QMap<QString, QString> m_header;
     bool m_modified = false;
+    // The stored version this model was loaded at (or saved as); 0 for a new document.
+    int m_version = 0;
 };

@@ -6,13 +6,18 @@
 #include "data/sysparas.h"
 #include "data/transaction.h"
 #include "documents/crosstotals.h"
+#include "documents/docversion.h"
 #include "documents/documentkind.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 
 DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const DocumentKind& kind) {
     DocumentNumbers n;
+    // Saves of new documents of the kind queue here until this transaction ends: the counter and
+    // max + 1 below are then read after the previous save's numbers were committed.
+    LockBillCounter(data, kind.counter);
     // The counter can lag behind the numbers in use (a reset counter, a restored older database):
     // a number another document carries is passed over, so two documents never share one.
     for (;;) {
@@ -28,8 +33,8 @@ DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const Doc
 QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, const DocumentKind& kind, int count) {
     QList<DocumentNumbers> out;
     if (count <= 0) return out;
+    qlonglong counter = LockBillCounter(data, kind.counter);
     const int firstId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID")).toInt();
-    qlonglong counter = BillCounterValue(data, kind.counter);
     QSqlQuery used(data.database());
     const QString sql = "select count(*) from " + kind.table + " where FBillNo=?";
     if (!used.prepare(sql)) throw DbError(used.lastError().text(), sql);
@@ -116,16 +121,47 @@ QString DeleteRefusal(TfrmData& data, const DocumentKind& kind, int interId) {
         .arg(kind.name, billNo, who, endsInNumber ? QStringLiteral(" ") : QString());
 }
 
-QString DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId) {
+DocumentSaveResult DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId, const QString& user,
+                                  int expectedVersion) {
+    DocumentSaveResult result;
     Transaction tx(data);
-    // Decided inside the transaction, so no referring document can be saved between the check
-    // and the delete.
+    const QString who = user.isEmpty() ? SysParas().LoginUserName : user;
+    if (expectedVersion >= 0) {
+        DocumentVersion now;
+        if (!ClaimDocumentVersion(data, kind.table, interId, expectedVersion, who, true, &now)) {
+            const QString billNo = data.GetFieldText(kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FInterID=?"), {interId});
+            result.conflict = true;
+            result.check = {VersionConflictMessage(billNo.isEmpty() ? QString::number(interId) : billNo.trimmed(), now), QString()};
+            return result;
+        }
+    } else {
+        // A list deletes what it shows; the deletion still counts as a change for the windows
+        // that have the document open, and waits for a save of it in progress.
+        data.exec(QStringLiteral("insert into cqdocversion(FTable,FInterID,FVersion,FUser,FWhen,FDeleted)values(?,?,1,?,?,1)"
+                                 " on conflict(FTable,FInterID) do update set FVersion=cqdocversion.FVersion+1,"
+                                 "FUser=excluded.FUser,FWhen=excluded.FWhen,FDeleted=1"),
+                  {kind.table.toLower(), interId, who,
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    }
+    // Decided inside the transaction with the document's rows locked, so no referring document
+    // can be saved between the check and the delete.
+    LockDocuments(data, kind.table, {interId});
     const QString refusal = DeleteRefusal(data, kind, interId);
-    if (!refusal.isEmpty()) return refusal;
+    if (!refusal.isEmpty()) {
+        result.check = {refusal, QString()};
+        return result;
+    }
     QList<QPair<const DocumentLink*, QList<QPair<int, int>>>> touched;
-    for (const DocumentLink* l : kind.refersTo) touched.append({l, LinkedTargets(data, *l, interId)});
+    for (const DocumentLink* l : kind.refersTo) {
+        const QList<QPair<int, int>> lines = LinkedTargets(data, *l, interId);
+        QList<int> documents;
+        for (const auto& line : lines) documents << line.first;
+        LockDocuments(data, l->toTable, documents);
+        touched.append({l, lines});
+    }
     data.exec("delete from " + kind.table + " where FInterID=?", {interId});
     for (const auto& [link, lines] : touched) RecountOutQty(data, *link, lines);
     tx.commit();
-    return QString();
+    result.saved = true;
+    return result;
 }

@@ -39,6 +39,11 @@ QString DeleteRefusal(TfrmData& data, const DocumentKind& kind, int interId);
 
 // Deletes a stored document in one transaction and recounts the delivered quantities of the lines
 // it referred to. A document other documents refer to is not deleted: the refusal is decided
-// inside the transaction and returned (empty when the document was deleted). Deleting the
-// referring documents first then allows it.
-QString DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId);
+// inside the transaction and returned as the result's check. Deleting the referring documents
+// first then allows it. The deletion is recorded as the document's next version, made by `user`.
+// With an `expectedVersion` (a window that loaded the document), a document someone else saved or
+// deleted since is left alone and the result says who (conflict); without one (a list), whatever
+// is stored goes.
+struct DocumentSaveResult;
+DocumentSaveResult DeleteDocument(TfrmData& data, const DocumentKind& kind, int interId, const QString& user = QString(),
+                                  int expectedVersion = -1);

@@ -7,6 +7,7 @@
 #include "data/sysparas.h"
 #include "data/transaction.h"
 #include "documents/documentkind.h"
+#include "documents/docversion.h"
 #include "documents/documentstore.h"
 #include "sales/receiptkind.h"
 #include "sales/unpaidbills.h"
@@ -20,6 +21,31 @@ qint64 AutoCollectPlan::total() const {
     for (const AutoCollectLine& l : lines) t += l.pay;
     return t;
 }
+
+namespace {
+// The amount over the bills in the order they were first saved, each taking what it owes.
+QList<AutoCollectLine> spread(const QList<BillBalance>& bills, qint64 amount) {
+    QList<AutoCollectLine> lines;
+    qint64 remaining = amount;
+    for (const BillBalance& b : bills) {
+        if (remaining <= 0) break;
+        if (b.outstanding <= 0) continue;
+        const qint64 pay = qMin(b.outstanding, remaining);
+        lines.append({b.interId, b.billNo, b.date, b.customer, b.outstanding, pay, {}, {}});
+        remaining -= pay;
+    }
+    return lines;
+}
+
+bool sameLines(const QList<AutoCollectLine>& a, const QList<AutoCollectLine>& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).interId != b.at(i).interId || a.at(i).billNo != b.at(i).billNo ||
+            a.at(i).outstanding != b.at(i).outstanding || a.at(i).pay != b.at(i).pay)
+            return false;
+    return true;
+}
+} // namespace
 
 AutoCollectPlan PlanAutoCollection(TfrmData& data, const QString& customerText, const QString& amountText) {
     AutoCollectPlan plan;
@@ -52,14 +78,7 @@ AutoCollectPlan PlanAutoCollection(TfrmData& data, const QString& customerText, 
     if (amount > owing) return refuse("您所录入的收款金额大于所有销售单未收款额的总和，不允许进行自动收款！", false);
 
     plan.amount = amount;
-    qint64 remaining = amount;
-    for (const BillBalance& b : bills) {
-        if (remaining <= 0) break;
-        if (b.outstanding <= 0) continue;
-        const qint64 pay = qMin(b.outstanding, remaining);
-        plan.lines.append({b.interId, b.billNo, b.date, b.customer, b.outstanding, pay, {}, {}});
-        remaining -= pay;
-    }
+    plan.lines = spread(bills, amount);
     // The header is written on every line of a bill, so any line gives it.
     QSqlQuery q = data.exec(QStringLiteral("select FInterID,max(fcontractno),max(fchepai) from cqsalebill where fcs=? "
                                            "group by FInterID"),
@@ -74,10 +93,24 @@ AutoCollectPlan PlanAutoCollection(TfrmData& data, const QString& customerText, 
     return plan;
 }
 
-QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const AutoCollectPlan& plan, const QDate& today) {
+QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const AutoCollectPlan& plan, const QDate& today,
+                                QString* changed) {
     QStringList numbers;
+    if (changed) changed->clear();
     if (!plan.ok() || plan.lines.isEmpty()) return numbers;
     Transaction tx(data);
+    // The customer's bills stay as they are until the receipts are in: a receipt for one of them,
+    // or another 自动收款, waits. What they owe is then read again; when it is no longer what the
+    // clerk was shown, nothing is written and the window shows the bills anew.
+    LockDocumentsWhere(data, QStringLiteral("cqsalebill"), QStringLiteral("select FInterID from cqsalebill where fcs=?"),
+                       {plan.customer});
+    if (!sameLines(spread(BillBalances(data, plan.customer, BillFilter::Unpaid), plan.amount), plan.lines)) {
+        if (changed)
+            *changed = QStringLiteral("客户【%1】的未收款刚被其他操作改变（收款或单据修改），没有生成收款单。"
+                                      "未收款已重新计算，请核对后再收款。")
+                           .arg(plan.customer);
+        return numbers;
+    }
     const QList<DocumentNumbers> taken = AllocateNumbers(data, paras, ReceiptKind(), int(plan.lines.size()));
     QSqlQuery q(data.database());
     const QString sql = QStringLiteral(

@@ -41,11 +41,15 @@ struct AutoCollectPlan {
 
 // The checks in the order the clerk meets them (customer; then, on the customer's unpaid bills
 // read anew: amount given, a number, not negative; bills to pay; amount not above what they owe)
-// and, when they pass, how the amount is spread. Writes nothing but the scratch table.
+// and, when they pass, how the amount is spread. Writes nothing.
 AutoCollectPlan PlanAutoCollection(TfrmData& data, const QString& customer, const QString& amountText);
 
 // Writes the plan's receipts in one transaction: consecutive receipt numbers, the counter
 // advanced once per receipt, made and handled by the logged-in user, remark "自动收款生成", each
 // naming the bill it pays with that bill's contract and invoice number.
 // A failure writes nothing and leaves the counter as it was. Returns the receipt numbers.
-QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const AutoCollectPlan& plan, const QDate& today);
+// The bills are read again inside the transaction, with receipts for them held back meanwhile:
+// when what they owe is no longer what the plan was made from (another clerk collected, a bill
+// changed), nothing is written and `changed` says so (the window then shows the bills anew).
+QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const AutoCollectPlan& plan, const QDate& today,
+                                QString* changed = nullptr);

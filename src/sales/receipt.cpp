@@ -10,6 +10,7 @@
 #include "data/sysparas.h"
 #include "data/transaction.h"
 #include "documents/documentprint.h"
+#include "documents/docversion.h"
 #include "documents/documentstore.h"
 #include "print/dataset.h"
 #include "sales/receiptkind.h"
@@ -45,6 +46,7 @@ QString ReceiptModel::title() const {
 void ReceiptModel::newReceipt(const QDate& today) {
     const DocumentKind& kind = ReceiptKind();
     m_interId = QStringLiteral("0");
+    m_version = 0;
     setValue("fbillno", NextBillNo(m_data, m_paras, kind.counter, kind.counterWidth));
     setValue("fcs", m_paras.DefaultCustomer);
     setValue("fdate", today.toString(QStringLiteral("yyyy-MM-dd")));
@@ -57,6 +59,8 @@ bool ReceiptModel::load(const QString& interId) {
     bool ok = false;
     const int id = interId.trimmed().toInt(&ok);
     if (!ok) return false;
+    // The version before the row, as a document window reads it.
+    const int version = LoadDocumentVersion(m_data, ReceiptKind().table, id).version;
     QSqlQuery q = m_data.exec(QStringLiteral("select * from cqsaleshoukuan where finterid=?"), {id});
     if (!q.next()) return false;
     const QSqlRecord rec = q.record();
@@ -66,6 +70,7 @@ bool ReceiptModel::load(const QString& interId) {
     }
     m_interId = QString::number(id);
     m_modified = false;
+    m_version = version;
     return true;
 }
 
@@ -96,10 +101,32 @@ ReceiptModel::SaveResult ReceiptModel::save() {
     int id = m_interId.toInt();
     {
         Transaction tx(m_data);
+        DocumentVersion version;
+        if (!isNew() && !ClaimDocumentVersion(m_data, kind.table, id, m_version, m_paras.LoginUserName, false, &version)) {
+            r.conflict = true;
+            r.check = {VersionConflictMessage(billNo, version), QString()};
+            return r;
+        }
+        // A payment against a bill waits for 自动收款 spreading money over that bill (and the
+        // other way round), so that neither decides from what the bill owed before the other.
+        QStringList bills{TrimInput(value("foutstockno"))};
+        if (!isNew())
+            bills << m_data.GetFieldText(QStringLiteral("cqsaleshoukuan"), QStringLiteral("foutstockno"),
+                                         QStringLiteral("where FInterID=?"), {id}).trimmed();
+        bills.removeAll(QString());
+        bills.removeDuplicates();
+        if (!bills.isEmpty()) {
+            QVariantList binds;
+            for (const QString& b : bills) binds << b;
+            const QString marks = QStringLiteral("?,").repeated(bills.size()).chopped(1);
+            LockDocumentsWhere(m_data, QStringLiteral("cqsalebill"), "select FInterID from cqsalebill where FBillNo in (" + marks + ")",
+                               binds);
+        }
         if (isNew()) {
             const DocumentNumbers n = AllocateNumber(m_data, m_paras, kind);
             billNo = n.billNo;
             id = n.interId;
+            version = StartDocumentVersion(m_data, kind.table, id, m_paras.LoginUserName);
         } else {
             m_data.exec(QStringLiteral("delete from cqsaleshoukuan where FInterID=?"), {id});
         }
@@ -114,6 +141,7 @@ ReceiptModel::SaveResult ReceiptModel::save() {
                                    "fcontractno,fzhidan,fjingshou,fyewuyuan,fmemo,famount)values(?,?,?,?,?,?,?,?,?,?,?,?)"),
                     binds);
         tx.commit();
+        m_version = version.version;
     }
     m_interId = QString::number(id);
     setValue("fbillno", billNo);

@@ -42,6 +42,7 @@ public:
     void newReceipt(const QDate& today);
     // Loads a stored receipt; false when there is none (the model stays as it was).
     bool load(const QString& interId);
+    int version() const { return m_version; }
 
     // Refusals before anything is written, in the order the clerk meets them.
     DocumentCheck check() const;
@@ -62,6 +63,7 @@ private:
     QString m_interId = QStringLiteral("0");
     QMap<QString, QString> m_values;
     bool m_modified = false;
+    int m_version = 0;  // the stored version loaded or saved; 0 for a new receipt
 };
 
 // The receipts dated from..to (both included), laid out from the grid settings of

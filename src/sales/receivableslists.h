@@ -13,7 +13,7 @@ struct AutoCollectPlan;
 enum BillListColumn { BillInterCol = 1, BillDateCol, BillNoCol, BillCustomerCol, BillAmountCol, BillReceivedCol,
                       BillOutstandingCol, BillDetailCol };
 // The sale bills of one customer (every customer when empty) with what each has received and
-// still owes, by the filter, in the order the bills were first saved. Filling it refills TJ_CHDSK.
+// still owes, by the filter, in the order the bills were first saved.
 ListSpec BillReceiptsSpec(const QString& customer, BillFilter filter);
 
 // Grid columns of the receipt list: 1 FInterID (hidden), 2 客户名称, 3 单号, 4 日期, 5 销售单号,

@@ -108,5 +108,5 @@ QString SalesDeleteQuestion(SalesDocumentType type, const QStringList& cells) {
 
 QString DeleteSalesDocument(TfrmData& data, SalesDocumentType type, int interId) {
     const DocumentKind* kind = SalesDocumentKind(type);
-    return DeleteDocument(data, kind ? *kind : ReceiptKind(), interId);
+    return DeleteDocument(data, kind ? *kind : ReceiptKind(), interId).check.message;
 }

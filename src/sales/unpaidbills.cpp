@@ -2,7 +2,6 @@
 
 #include "data/frmdata.h"
 #include "data/rowreader.h"
-#include "data/transaction.h"
 
 #include <QSet>
 #include <algorithm>
@@ -13,9 +12,10 @@ const char* const kLineCents = "coalesce(sum(cast(round(FAmount*100) as bigint))
 // Bills grouped as they are stored (one row per line), joined with the receipts grouped by the
 // bill number they name, in the order the bills were first saved. `billWhere` and `receiptWhere`
 // come from code.
-QString selectStatement(const QString& billWhere, const QString& receiptWhere, bool ordered) {
+QString selectStatement(const QString& billWhere, const QString& receiptWhere, bool ordered, bool inCents = false) {
     const QString cents = QString::fromLatin1(kLineCents);
-    return "select b.FInterID,b.FBillNo,b.FDate,b.FCS,b.c/100.0,coalesce(r.c,0)/100.0,(b.c-coalesce(r.c,0))/100.0"
+    return (inCents ? QStringLiteral("select b.FInterID,b.FBillNo,b.FDate,b.FCS,b.c,coalesce(r.c,0),b.c-coalesce(r.c,0)")
+                    : QStringLiteral("select b.FInterID,b.FBillNo,b.FDate,b.FCS,b.c/100.0,coalesce(r.c,0)/100.0,(b.c-coalesce(r.c,0))/100.0")) +
            " from (select FInterID,FBillNo,FDate,FCS," + cents + " as c from cqsalebill" + billWhere +
            " group by FInterID,FBillNo,FDate,FCS) b"
            " left join (select foutstockno," + cents + " as c from cqsaleshoukuan" + receiptWhere +
@@ -37,26 +37,24 @@ QString BillBalanceSelect(const QString& customer, QVariantList* binds, bool ord
 QList<BillBalance> BillBalances(TfrmData& data, const QString& customer, BillFilter filter) {
     QVariantList binds;
     // Sorted below, on whole numbers, rather than by the engine.
-    const QString select = BillBalanceSelect(customer, &binds, false);
+    const QString select = customer.isEmpty()
+                               ? selectStatement(QString(), QString(), false, true)
+                               : selectStatement(QStringLiteral(" where fcs=?"),
+                                                 QStringLiteral(" where foutstockno in (select fbillno from cqsalebill where fcs=?)"),
+                                                 false, true);
+    if (!customer.isEmpty()) binds = {customer, customer};
     QList<BillBalance> out;
-    Transaction tx(data);
-    data.exec(QStringLiteral("delete from TJ_CHDSK"));
-    // One statement fills the table and hands its rows back, amounts in whole cents: reading them
-    // again would cost as much as the fill for a list of every bill of the firm.
+    // Read as it stands, amounts in whole cents: a list only reads, so several clerks refreshing
+    // at once never see each other's rows, and nothing is written for a report.
     {
-        RowReader q(data,
-                    "insert into TJ_CHDSK(FInterID,FBillNo,FDate,FCS,FAmount,FYSAmount,FWSAmount) " + select +
-                        " returning FInterID,FBillNo,FDate,FCS,cast(round(FAmount*100) as bigint),"
-                        "cast(round(FYSAmount*100) as bigint),cast(round(FWSAmount*100) as bigint)",
-                    binds);
+        RowReader q(data, select, binds);
         while (q.next()) {
             const qint64 outstanding = q.integer(6);
             if ((filter == BillFilter::Unpaid && outstanding == 0) || (filter == BillFilter::Paid && outstanding != 0))
                 continue;
             out.append({int(q.integer(0)), q.text(1), q.text(2), q.text(3), q.integer(4), q.integer(5), outstanding});
         }
-    } // finished before the commit
-    tx.commit();
+    }
     // The rows come back in no promised order (in practice in the grouping's); the list shows the
     // bills as they were first saved.
     const auto byInterId = [](const BillBalance& x, const BillBalance& y) { return x.interId < y.interId; };

@@ -28,7 +28,7 @@ TEST_F(SchemaTest, NewHomeHasTheDeliveredDatabase) {
     for (const char* table : {"pisysparameter", "picxGridsetting", "cqfriendhint", "cqprintpara", "piknowledgeindex",
                               "TJ_CHDSK", "cqmaterial", "cqchangeprice", "cqrelate", "cqproductclass", "cqproduct",
                               "cqconsume", "picuslink", "piperlink", "cqunit", "cqcolor", "cqpack", "cqstock",
-                              "cqstandard", "cqsalequote", "cqsalebill", "cqsaleshoukuan", "cqstockbill"})
+                              "cqstandard", "cqsalequote", "cqsalebill", "cqsaleshoukuan", "cqstockbill", "cqdocversion"})
         EXPECT_TRUE(data().hasTable(QString::fromLatin1(table))) << table;
 
     for (const ParameterDefault& p : deliveredParameters())
@@ -252,4 +252,30 @@ TEST(HomeFolder, UnusableHomeIsReported) {
     }
 }
 
+} // namespace
+
+namespace {
+// A database still used by a workstation running an older copy keeps its structure until that
+// workstation is gone; only then does the next start upgrade it.
+TEST_F(SchemaTest, TheStructureIsUpgradedOnlyWhenNoOtherWorkstationIsConnected) {
+    data().exec("drop table cqdocversion");
+    {
+        TfrmData other;
+        other.open(data().location());
+        if (other.engine() == SqlEngine::PostgreSQL) {
+            data().close();
+            try {
+                InitSystem(data(), paras(), home());
+                ADD_FAILURE() << "upgraded under another workstation";
+            } catch (const AppError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("不能升级数据库结构"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(PgApplicationName())) << "names who is connected";
+            }
+            EXPECT_FALSE(other.hasTable("cqdocversion")) << "nothing of the upgrade stays";
+        }
+        other.close();
+    }
+    restart();
+    EXPECT_TRUE(data().hasTable("cqdocversion"));
+}
 } // namespace

@@ -245,6 +245,32 @@ TEST_F(QuoteWindowTest, PriceHistoryFollowsTheCurrentLine) {
     EXPECT_EQ(g->cell(1, 6), QStringLiteral("价格比率: 10.00%"));
 }
 
+// Two windows on one quote: the second save is refused, names the first, and offers to reopen.
+TEST_F(QuoteWindowTest, ASaveOverAnotherWindowsSaveIsRefusedAndReopensOnYes) {
+    const int id = BuildQuote({QStringLiteral("华南电力"), "HT-1", "2025-03-01", {{"YJV", "3*95", "10", "250"}}});
+    RegisterDocumentWindow(QuoteKind(), [](QWidget* p) { return new TfrmSaleQuote(p); });
+    SetDocumentHost([](QWidget* win) { win->show(); });
+    std::unique_ptr<DocumentWindow> a(OpenDocument(QuoteKind(), QString::number(id)));
+    std::unique_ptr<DocumentWindow> b(OpenDocument(QuoteKind(), QString::number(id)));
+    pump();
+    SetDocumentHost(nullptr);
+    ASSERT_TRUE(a && b);
+    paras().LoginUserName = QStringLiteral("张三");
+    a->model().cellEdited(a->model().col("FQty"), 1, "20");
+    ASSERT_TRUE(a->SaveBill());
+    b->model().cellEdited(b->model().col("FQty"), 1, "30");
+    messages.answers << true;
+    EXPECT_FALSE(b->SaveBill());
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().kind, ScriptedMessages::Shown::Question);
+    EXPECT_TRUE(messages.shown.last().text.contains(QStringLiteral("已被张三于 "))) << messages.shown.last().text.toStdString();
+    EXPECT_TRUE(messages.shown.last().text.contains(QStringLiteral("是否重新打开")));
+    EXPECT_EQ(b->model().cell("FQty", 1), "20.00") << "Yes loads the stored quote";
+    EXPECT_EQ(text("select FQty from cqsalequote where FInterID=?", {id}), "20");
+    b->model().cellEdited(b->model().col("FQty"), 1, "30");
+    EXPECT_TRUE(b->SaveBill()) << "after reopening the change goes in";
+}
+
 TEST_F(QuoteWindowTest, OpenDocumentShowsAStoredQuoteBesideOthers) {
     const int id = BuildQuote({QStringLiteral("华南电力"), "HT-1", "2025-03-01", {{"YJV", "3*95", "10", "250"}}});
     RegisterDocumentWindow(QuoteKind(), [](QWidget* p) { return new TfrmSaleQuote(p); });

@@ -124,7 +124,7 @@ TEST_F(DocumentListTest, ADocumentOthersReferToStays) {
     EXPECT_EQ(DumpDatabase(data()), before);
 
     // The out-stock bill first: the receipt still holds the bill.
-    EXPECT_EQ(DeleteDocument(data(), OutStockBillKind(), stock), "");
+    EXPECT_EQ(DeleteDocument(data(), OutStockBillKind(), stock).check.message, "");
     EXPECT_EQ(DeleteSalesDocument(data(), SalesDocumentType::SaleBill, sale), "送货单 XS0001 已被收款单 SK0001 引用，不能删除。");
     // Many receipts: the first few and how many.
     for (int id = 20; id < 26; ++id)

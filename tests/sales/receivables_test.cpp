@@ -46,8 +46,7 @@ TEST_F(ReceivablesTest, BalancesPerBillInCents) {
     EXPECT_EQ(all[2].outstanding, -250);
     EXPECT_EQ(numbers(BillBalances(data(), "甲", BillFilter::Unpaid)), QStringList({"XS0002", "XS0003"}));
     EXPECT_EQ(numbers(BillBalances(data(), "甲", BillFilter::Paid)), QStringList({"XS0001"}));
-    EXPECT_EQ(data().GetCount("TJ_CHDSK", "FInterID"), 3) << "the scratch table holds the customer's bills";
-    EXPECT_EQ(text("select FWSAmount from TJ_CHDSK where FBillNo='XS0001'"), "0");
+    EXPECT_EQ(data().GetCount("TJ_CHDSK", "FInterID"), 0) << "a list writes nothing into the shared database";
 }
 
 TEST_F(ReceivablesTest, ExactlyThatCustomer) {
@@ -200,7 +199,7 @@ TEST_F(ReceivablesTest, AFailureInTheMiddleWritesNothing) {
     failReceiptInsertsAfter(1);
     const AutoCollectPlan plan = PlanAutoCollection(data(), "甲", "399");
     ASSERT_EQ(plan.lines.size(), 3);
-    const QString planned = DumpDatabase(data());  // the scratch table is refilled by the plan
+    const QString planned = DumpDatabase(data());
     EXPECT_THROW(WriteAutoCollection(data(), paras(), plan, today), DbError);
     EXPECT_EQ(DumpDatabase(data()), planned);
     EXPECT_EQ(counter(), "0");

@@ -7,6 +7,7 @@
 #include "app/ui/frmsyssetting.h"
 #include "common/ui/frmknowledge.h"
 #include "data/backup.h"
+#include "data/workstations.h"
 #include "materials/ui/frmchangeprice.h"
 #include "materials/ui/frmmaterial.h"
 #include "partners/ui/frmassistant.h"
@@ -119,7 +120,10 @@ TfrmMain::TfrmMain(TfrmData& data, TSysParas& paras, QWidget* parent)
     TimerHint = new QTimer(this);
     TimerHint->setObjectName(QStringLiteral("TimerHint"));
     TimerHint->setInterval(60000);
-    connect(TimerHint, &QTimer::timeout, this, Guarded([this] { refreshHint(); }));
+    connect(TimerHint, &QTimer::timeout, this, Guarded([this] {
+        refreshHint();
+        refreshWorkstations();
+    }));
     TimerHint->start();
 
     qApp->installEventFilter(this);
@@ -324,6 +328,12 @@ void TfrmMain::buildStatusBar() {
         sb->addWidget(SB[i], i == 2 ? 1 : 0);
     }
     SB[2]->setText(QStringLiteral("欢迎使用澜川电缆销售管理系统，祝您工作愉快！"));
+    lbworkstations = new QLabel;
+    lbworkstations->setObjectName(QStringLiteral("lbworkstations"));
+    lbworkstations->setFrameShape(QFrame::Panel);
+    lbworkstations->setFrameShadow(QFrame::Sunken);
+    lbworkstations->hide();
+    sb->addPermanentWidget(lbworkstations);
     sb->installEventFilter(this);
     for (QLabel* l : SB) l->installEventFilter(this);
 }
@@ -413,6 +423,13 @@ void TfrmMain::nmigrateClick() {
     if (m_material) m_material->reload();
 }
 
+void TfrmMain::refreshWorkstations() {
+    const WorkstationsNote note = OtherWorkstationsNote(m_data);
+    lbworkstations->setText(note.text);
+    lbworkstations->setToolTip(note.list);
+    lbworkstations->setVisible(!note.text.isEmpty());
+}
+
 void TfrmMain::refreshHint() { showStatus(RandomHint(m_data).trimmed()); }
 
 void TfrmMain::showStatus(const QString& text) {
@@ -439,6 +456,7 @@ void TfrmMain::formShow() {
                    m_paras.SystemNameLatin);
     SB[1]->setFixedWidth(8 * GbkLength(m_paras.LoginUserName));
     SB[1]->setText(m_paras.LoginUserName);
+    refreshWorkstations();
     NB->setCurrentIndex(2);
     layoutToolBar();
     const QStringList problems = ParameterProblems(m_paras);

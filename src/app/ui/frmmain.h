@@ -61,6 +61,10 @@ public:
     QLabel* asl = nullptr;
     QLabel* SB[4] = {};
     QTimer* TimerHint = nullptr;
+    // How many other workstations use the shared database (hidden when none does, always on
+    // SQLite); refreshed with the hint.
+    QLabel* lbworkstations = nullptr;
+    void refreshWorkstations();
 
     // Menu entries (object names as the actions' names).
     QAction *nsyssetting, *nbackup, *nrestore, *nmigrate, *nexit;

@@ -409,6 +409,15 @@ void DocumentWindow::showHistory(int row) {
 bool DocumentWindow::SaveBill() {
     commitEdit();
     const DocumentModel::SaveResult r = m_model.save();
+    if (!r.saved && r.conflict) {
+        // Another clerk's save stays; the clerk may load it and make the change again.
+        if (Messages().question(r.check.message + QStringLiteral("\n\n是否重新打开该单据？"))) {
+            if (!m_model.load(m_model.interId())) m_model.newDocument();
+            refreshTitle();
+            refreshTotals();
+        }
+        return false;
+    }
     if (!r.saved) {
         Messages().information(r.check.message);
         if (QWidget* w = headerControl(r.check.field)) w->setFocus();

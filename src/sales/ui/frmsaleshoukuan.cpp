@@ -278,6 +278,15 @@ void TfrmSaleShoukuan::edInvoiceNoExit() {
 
 bool TfrmSaleShoukuan::SaveBill() {
     const ReceiptModel::SaveResult r = m_model.save();
+    if (!r.saved && r.conflict) {
+        if (Messages().question(r.check.message + QStringLiteral("\n\n是否重新打开该单据？"))) {
+            if (!m_model.load(m_model.interId())) m_model.newReceipt(today());
+            showFields();
+            refreshTitle();
+            afterLoad();
+        }
+        return false;
+    }
     if (!r.saved) {
         Messages().information(r.check.message);
         const QString f = r.check.field;

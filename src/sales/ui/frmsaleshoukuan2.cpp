@@ -192,9 +192,11 @@ void TfrmSaleShoukuan2::btnAutoSKClick() {
         TfrmAutoCollectPreview preview(plan, this);
         if (RunDialog(&preview) != QDialog::Accepted) return;
     }
-    WriteAutoCollection(frmData(), SysParas(), plan, QDate::currentDate());
+    QString changed;
+    WriteAutoCollection(frmData(), SysParas(), plan, QDate::currentDate(), &changed);
     rbws->setChecked(true);
     sbsearchClick();
+    if (!changed.isEmpty()) Messages().information(changed);
 }
 
 void TfrmSaleShoukuan2::btnshougongshoukuanClick() {

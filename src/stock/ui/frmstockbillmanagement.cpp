@@ -45,7 +45,7 @@ void Tfrmstockbillmanagement::deleteDocument(int interId, int row) {
         return;
     // The stored bill's own kind decides the recount, whatever the list shows.
     if (const DocumentKind* stored = StockBillKindOf(frmData(), interId)) {
-        const QString refusal = DeleteDocument(frmData(), *stored, interId);
+        const QString refusal = DeleteDocument(frmData(), *stored, interId).check.message;
         if (!refusal.isEmpty()) Messages().information(refusal);
     }
 }
