@@ -272,14 +272,17 @@ protected:
     }
 
     // Takes in what a client reported; counts the refusals and failures.
+    // A number freed by one clerk's delete may be taken by another's new document (max + 1), so
+    // each client's reports are replayed on their own and only what stays is merged.
     void collect(const QByteArray& out) {
+        QMap<QString, QMap<int, Saved>> mine;
         for (const QByteArray& raw : out.split('\n')) {
             const QStringList f = QString::fromUtf8(raw).split(' ');
             if (f.value(0) == "OK" && f.size() == 6) {
-                expected[f.at(1)][f.at(2).toInt()] = {f.at(3).toInt(), f.at(4).toLongLong(), f.at(5).toDouble()};
+                mine[f.at(1)][f.at(2).toInt()] = {f.at(3).toInt(), f.at(4).toLongLong(), f.at(5).toDouble()};
                 ++saves;
             } else if (f.value(0) == "DEL" && f.size() == 3) {
-                expected[f.at(1)].remove(f.at(2).toInt());
+                mine[f.at(1)].remove(f.at(2).toInt());
                 ++saves;
             } else if (f.value(0) == "FAIL" || (f.value(0) == "REFUSED" && raw.contains("不能覆盖"))) {
                 // A check that refuses (more delivered than ordered, ...) writes nothing and is no
@@ -287,6 +290,12 @@ protected:
                 failures << QString::fromUtf8(raw);
             }
         }
+        for (auto t = mine.constBegin(); t != mine.constEnd(); ++t)
+            for (auto d = t->constBegin(); d != t->constEnd(); ++d) {
+                if (expected[t.key()].contains(d.key()))
+                    failures << QStringLiteral("two clerks both hold %1 %2").arg(t.key()).arg(d.key());
+                expected[t.key()][d.key()] = d.value();
+            }
     }
 
     // Every document as its last successful save left it, nothing else; numbers unique; derived
