@@ -157,8 +157,8 @@ TEST_F(MainWindowTest, ClosingAsksAboutEachChangedDocument) {
     using Choice = MessageService::Choice;
     showAndLogin();
     data().exec("insert into cqproduct(FModelID,FClassID,FXinghao,FGuige,FHide,FIndex)values(1,0,'YJV','3*95',0,1)");
-    QPointer<DocumentWindow> quote = OpenDocument(QuoteKind(), "0");
-    QPointer<DocumentWindow> stock = OpenDocument(InStockBillKind(), "0");
+    QPointer<DocumentWindow> quote = OpenDocument(QuoteKind(), "0", window.get());
+    QPointer<DocumentWindow> stock = OpenDocument(InStockBillKind(), "0", window.get());
     ASSERT_TRUE(quote && stock);
     QApplication::processEvents();
     quote->model().addProduct(1);

@@ -135,7 +135,9 @@ TEST_F(ListPathTest, ValuesReadStraightFromTheEngineReadAsThroughExec) {
                 EXPECT_EQ(r.isNull(k), v.isNull()) << st.sql << " column " << k;
                 const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
                 EXPECT_EQ(r.isNumber(k), number && !v.isNull()) << st.sql << " column " << k;
-                if (number && !v.isNull()) EXPECT_EQ(r.number(k), v.toDouble());
+                if (number && !v.isNull()) {
+                    EXPECT_EQ(r.number(k), v.toDouble());
+                }
             }
         }
         EXPECT_FALSE(r.next()) << st.sql;

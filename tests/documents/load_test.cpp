@@ -318,8 +318,12 @@ protected:
                 ASSERT_TRUE(found.contains(it.key())) << "saved and then lost: " << it.key();
                 const Saved& s = found.value(it.key());
                 EXPECT_EQ(s.lines, it->lines) << it.key();
-                if (table != "cqstockbill") EXPECT_EQ(s.cents, it->cents) << it.key();
-                if (table != "cqsaleshoukuan") EXPECT_NEAR(s.qty, it->qty, 0.005) << it.key();
+                if (table != "cqstockbill") {
+                    EXPECT_EQ(s.cents, it->cents) << it.key();
+                }
+                if (table != "cqsaleshoukuan") {
+                    EXPECT_NEAR(s.qty, it->qty, 0.005) << it.key();
+                }
             }
             if (!loose.contains(table)) {
                 for (auto it = found.constBegin(); it != found.constEnd(); ++it)

@@ -249,9 +249,9 @@ TEST_F(QuoteWindowTest, PriceHistoryFollowsTheCurrentLine) {
 TEST_F(QuoteWindowTest, ASaveOverAnotherWindowsSaveIsRefusedAndReopensOnYes) {
     const int id = BuildQuote({QStringLiteral("华南电力"), "HT-1", "2025-03-01", {{"YJV", "3*95", "10", "250"}}});
     RegisterDocumentWindow(QuoteKind(), [](QWidget* p) { return new TfrmSaleQuote(p); });
-    SetDocumentHost([](QWidget* win) { win->show(); });
-    std::unique_ptr<DocumentWindow> a(OpenDocument(QuoteKind(), QString::number(id)));
-    std::unique_ptr<DocumentWindow> b(OpenDocument(QuoteKind(), QString::number(id)));
+    SetDocumentHost([](QWidget* win, QWidget*) { win->show(); });
+    std::unique_ptr<DocumentWindow> a(OpenDocument(QuoteKind(), QString::number(id), nullptr));
+    std::unique_ptr<DocumentWindow> b(OpenDocument(QuoteKind(), QString::number(id), nullptr));
     pump();
     SetDocumentHost(nullptr);
     ASSERT_TRUE(a && b);
