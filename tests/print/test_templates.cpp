@@ -167,7 +167,9 @@ TEST(DefaultTemplates, FiguresPrintInTheDeliveredMasks) {
         for (const TReportLine* l : t->lines)
             for (const TReportCell* c : l->cells) {
                 const auto m = sum.match(c->text);
-                if (m.hasMatch()) EXPECT_EQ(c->format, columnMask.value(m.captured(2).toInt())) << c->text.toStdString();
+                if (m.hasMatch()) {
+                    EXPECT_EQ(c->format, columnMask.value(m.captured(2).toInt())) << c->text.toStdString();
+                }
             }
     }
 }
@@ -208,7 +210,9 @@ TEST(DefaultTemplates, FortyFiveLinesPrintAsAForm) {
             EXPECT_EQ(text.contains("壹仟贰佰叁拾肆元伍角整"), p == 3);
             EXPECT_EQ(text.contains("2587.50"), p == 3);
             EXPECT_EQ(text.contains(QRegularExpression("\\b1035\\.00\\b")), p == 3 && k.qtyColumn >= 0);
-            if (k.qtyColumn >= 0) EXPECT_TRUE(text.contains(QRegularExpression("\\b2\\.50\\b"))) << "the price in its mask";
+            if (k.qtyColumn >= 0) {
+                EXPECT_TRUE(text.contains(QRegularExpression("\\b2\\.50\\b"))) << "the price in its mask";
+            }
         }
     }
 }

@@ -122,7 +122,9 @@ TEST_F(SaleReportTest, SaleTotalsInEveryMode) {
     for (const auto& c : cases) {
         Grid g = page(SaleTotals, c.mode);
         EXPECT_EQ(rows(g, c.cols), c.rows) << "mode " << c.mode;
-        if (c.mode != 1) EXPECT_EQ(footer(g, c.cols), c.footer) << "mode " << c.mode;
+        if (c.mode != 1) {
+            EXPECT_EQ(footer(g, c.cols), c.footer) << "mode " << c.mode;
+        }
     }
     // The grouped paid and owed figures are those of the per-contract and per-invoice totals.
     EXPECT_EQ(GetReceived(db(), "HT1", ByContract), "90.00");
