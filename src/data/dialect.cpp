@@ -1,5 +1,7 @@
 #include "data/dialect.h"
 
+#include "data/catalogue.h"
+
 #include "data/frmdata.h"
 #include "data/identitykey.h"
 
@@ -153,4 +155,10 @@ qint64 HighestIssuedKey(TfrmData& data, const QString& table, const QString& key
     if (seq.isNull() || seq.toString().isEmpty()) return 0;
     // The sequence's name comes from the engine's catalogue, not from input.
     return data.scalar("select case when is_called then last_value else 0 end from " + seq.toString()).toLongLong();
+}
+
+QString HasIndexQuery(const SqlDialect& dialect) {
+    if (dialect.engine() == SqlEngine::PostgreSQL)
+        return QStringLiteral("select count(*) from pg_indexes where schemaname=current_schema() and lower(indexname)=lower(?)");
+    return QStringLiteral("select count(*) from sqlite_master where type='index' and lower(name)=lower(?)");
 }

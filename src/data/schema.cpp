@@ -1,5 +1,6 @@
 #include "data/schema.h"
 
+#include "data/catalogue.h"
 #include "data/dberror.h"
 #include "data/delivered.h"
 #include "data/frmdata.h"
@@ -264,16 +265,28 @@ void UpgradeSchema(TfrmData& data) {
             " FUser text default '', FWhen text default '', FDeleted integer default 0, primary key(FTable,FInterID))");
 
     // 7. The structural cost finds a product by model and spec whatever the case of a to z.
-    data.exec("create index if not exists ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))");
+    //    Indexes are made and dropped only when missing or present: every start runs these steps.
+    const auto hasIndex = [&](const char* name) {
+        return data.scalar(HasIndexQuery(data.dialect()), {QString::fromLatin1(name)}).toInt() > 0;
+    };
+    const auto makeIndex = [&](const char* name, const QString& statement) {
+        if (!hasIndex(name)) ddl(statement);
+    };
+    const auto dropIndex = [&](const char* name) {
+        if (hasIndex(name)) ddl(QStringLiteral("drop index ") + QString::fromLatin1(name));
+    };
+    makeIndex("ix_product_model_upper", QStringLiteral("create index ix_product_model_upper on cqproduct(upper(FXinghao), upper(FGuige))"));
     // 7a. Prices and costs of earlier lines are looked up by model and spec whatever their case
     //     and surrounding spaces (lower(trim(...)) on both sides), which the plain index cannot serve.
-    data.exec("drop index if exists ix_quote_model");
-    data.exec("drop index if exists ix_sale_model");
-    data.exec("create index if not exists ix_quote_model_folded on cqsalequote(lower(trim(fxinghao)), lower(trim(fguige)))");
-    data.exec("create index if not exists ix_sale_model_folded on cqsalebill(lower(trim(fxinghao)), lower(trim(fguige)))");
+    dropIndex("ix_quote_model");
+    dropIndex("ix_sale_model");
+    makeIndex("ix_quote_model_folded",
+              QStringLiteral("create index ix_quote_model_folded on cqsalequote(lower(trim(fxinghao)), lower(trim(fguige)))"));
+    makeIndex("ix_sale_model_folded",
+              QStringLiteral("create index ix_sale_model_folded on cqsalebill(lower(trim(fxinghao)), lower(trim(fguige)))"));
     // 7b. The scratch table of bill balances is filled and read whole; an index on it only slows
     //     the fill down.
-    data.exec("drop index if exists ix_chdsk_billno");
+    dropIndex("ix_chdsk_billno");
 
     // 8. The first two hints.
     const QStringList hints = deliveredHints();

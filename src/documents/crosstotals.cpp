@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QSqlError>
+#include <QMap>
 #include <QSqlQuery>
 
 namespace {
@@ -98,14 +99,28 @@ void RecountAllOutQty(TfrmData& data, const DocumentLink& link) {
 
 void RecountOutQty(TfrmData& data, const DocumentLink& link, const QList<QPair<int, int>>& lines) {
     if (lines.isEmpty()) return;
-    QSqlQuery q(data.database());
-    const QString sql = "update " + link.toTable + " set FOutQty=" + deliveredExpr(link) + " where FInterID=? and FEntryID=?";
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    // One statement per referred document and up to kPerStatement of its lines, not one per line:
+    // on a database server every statement is a round trip, and a bill of 200 lines brought in
+    // from one quote would otherwise pay 200 of them.
+    constexpr int kPerStatement = 500;
+    QMap<int, QList<int>> byDocument;
     for (const auto& [inter, entry] : lines) {
-        q.bindValue(0, inter);
-        q.bindValue(1, entry);
-        if (!q.exec()) throw DbError(q.lastError().databaseText(), sql);
+        QList<int>& entries = byDocument[inter];
+        if (!entries.contains(entry)) entries.append(entry);
     }
+    for (auto it = byDocument.constBegin(); it != byDocument.constEnd(); ++it)
+        for (qsizetype from = 0; from < it->size(); from += kPerStatement) {
+            const QList<int> part = it->mid(from, kPerStatement);
+            QStringList marks;
+            QVariantList binds{it.key()};
+            for (int entry : part) {
+                marks << QStringLiteral("?");
+                binds << entry;
+            }
+            data.exec("update " + link.toTable + " set FOutQty=" + deliveredExpr(link) + " where FInterID=? and FEntryID in (" +
+                          marks.join(QLatin1Char(',')) + ")",
+                      binds);
+        }
 }
 
 void RecountDocumentOutQty(TfrmData& data, const DocumentLink& link, int interId) {

@@ -496,19 +496,23 @@ DocumentModel::SaveResult DocumentModel::save() {
         }
     }
 
+    // Several lines per statement: on a database server each statement is a round trip. The
+    // rows of one statement stay under 999 bound values, the least limit an engine may have.
+    const int fields = int(m_kind.insertOrder.size());
+    const int perStatement = qMax(1, 999 / qMax(1, fields));
     QStringList marks;
-    for (int i = 0; i < m_kind.insertOrder.size(); ++i) marks << QStringLiteral("?");
-    const QString sql = "insert into " + m_kind.table + "(" + m_kind.insertOrder.join(QLatin1Char(',')) + ")values(" +
-                        marks.join(QLatin1Char(',')) + ")";
-    QSqlQuery insert(m_data.database());
-    if (!insert.prepare(sql)) throw DbError(insert.lastError().databaseText(), sql);
-    for (int i = 0; i < plan.rows.size(); ++i) {
-        for (int f = 0; f < m_kind.insertOrder.size(); ++f)
-            insert.bindValue(f, valueFor(m_kind.insertOrder.at(f), plan.rows.at(i), plan, i + 1));
-        if (!insert.exec()) {
-            const QSqlError e = insert.lastError();
-            throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), sql);
+    for (int i = 0; i < fields; ++i) marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString head = "insert into " + m_kind.table + "(" + m_kind.insertOrder.join(QLatin1Char(',')) + ")values";
+    for (int from = 0; from < plan.rows.size(); from += perStatement) {
+        const int count = qMin(perStatement, int(plan.rows.size()) - from);
+        QStringList rows;
+        QVariantList binds;
+        for (int i = from; i < from + count; ++i) {
+            rows << row;
+            for (int f = 0; f < fields; ++f) binds << valueFor(m_kind.insertOrder.at(f), plan.rows.at(i), plan, i + 1);
         }
+        m_data.exec(head + rows.join(QLatin1Char(',')), binds);
     }
 
     for (const DocumentLink* l : m_kind.referredBy) RecountDocumentOutQty(m_data, *l, plan.interId);
