@@ -143,9 +143,8 @@ DocumentSaveResult DeleteDocument(TfrmData& data, const DocumentKind& kind, int 
                   {kind.table.toLower(), interId, who,
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     }
-    // Decided inside the transaction with the document's rows locked, so no referring document
-    // can be saved between the check and the delete.
-    LockDocuments(data, kind.table, {interId});
+    // Decided inside the transaction: the version row claimed above is the one a save of a
+    // referring document locks, so none can be saved between the check and the delete.
     const QString refusal = DeleteRefusal(data, kind, interId);
     if (!refusal.isEmpty()) {
         result.check = {refusal, QString()};

@@ -289,3 +289,8 @@ QuoteRecostResult RecostQuotes(TfrmData& data, TSysParas& paras, QuoteRecostComp
     }
     return result;
 }
+
+QDate LastQuoteValidDate(TfrmData& data) {
+    return QDate::fromString(fieldText(data.scalar(QStringLiteral("select max(FValidDate) from cqsalequote"))),
+                             QStringLiteral("yyyy-MM-dd"));
+}

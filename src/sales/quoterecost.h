@@ -93,6 +93,9 @@ private:
 // "" when the quote has no lines (it was deleted).
 QString QuoteLinesFingerprint(TfrmData& data, int interId);
 
+// The last validity date any quote has (invalid when none has one): the end of the default period.
+QDate LastQuoteValidDate(TfrmData& data);
+
 // Grid columns the window needs.
 constexpr int RecostIdColumn = 1;
 

@@ -133,8 +133,7 @@ void TfrmQuoteRecost::showEvent(QShowEvent* event) {
     m_shown = true;
     // The open quotes: valid today or later, up to the last validity date any quote has.
     const QDate today = pm->today();
-    const QDate last = QDate::fromString(frmData().scalar(QStringLiteral("select max(FValidDate) from cqsalequote")).toString(),
-                                         QStringLiteral("yyyy-MM-dd"));
+    const QDate last = LastQuoteValidDate(frmData());
     dtpfrom->setDate(today);
     dtpend->setDate(last.isValid() && last > today ? last : today);
     // Opening the window is asking for the comparison of the open quotes.
