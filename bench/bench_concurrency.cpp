@@ -160,23 +160,7 @@ BENCHMARK(BM_ConcurrentSaves)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->
 // A large database: 100,000 quote lines (20 per quote) and as many version rows as documents.
 void fillLarge(TfrmData& d) {
     Transaction tx(d);
-    QSqlQuery q(d.database());
-    q.prepare("insert into cqsalequote(FInterID,FEntryID,fbillno,FDate,fcs,fname,fxinghao,fguige,fqty,fprice,famount,funit)"
-              "values(?,?,?,?,?,'电力电缆',?,?,?,?,?,'米')");
-    for (int i = 0; i < 100000; ++i) {
-        const int inter = i / 20 + 1;
-        q.addBindValue(inter);
-        q.addBindValue(i % 20 + 1);
-        q.addBindValue(QStringLiteral("BJ%1").arg(inter, 6, 10, QLatin1Char('0')));
-        q.addBindValue(QStringLiteral("2025-%1-01").arg(i % 12 + 1, 2, 10, QLatin1Char('0')));
-        q.addBindValue(QStringLiteral("客户%1").arg(inter % 900));
-        q.addBindValue(QStringLiteral("YJV-%1").arg(i % 300));
-        q.addBindValue(QStringLiteral("3*%1").arg(i % 400));
-        q.addBindValue(100.0);
-        q.addBindValue(25.0);
-        q.addBindValue(2500.0);
-        MustExec(q);
-    }
+    FillQuoteLines(d, 100000, QStringLiteral("电力电缆"));
     d.exec("insert into cqdocversion(FTable,FInterID,FVersion,FUser,FWhen,FDeleted) select 'cqsalequote',FInterID,1,'甲',"
            "'2025-01-01 08:00:00',0 from cqsalequote group by FInterID");
     d.exec("update pisysparameter set fparameter=? where fname='单据编号(报价)'", {5000});

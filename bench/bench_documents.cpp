@@ -23,23 +23,7 @@ constexpr int kSaleLines = 500000;
 // 200,000 quote lines (20 per quote) and 500,000 sale bill lines, most of them linked to a quote line.
 void fillLarge(TfrmData& d) {
     Transaction tx(d);
-    QSqlQuery q(d.database());
-    q.prepare("insert into cqsalequote(FInterID,FEntryID,fbillno,FDate,fcs,fxinghao,fguige,fqty,fprice,famount,funit)"
-              "values(?,?,?,?,?,?,?,?,?,?,'米')");
-    for (int i = 0; i < kQuoteLines; ++i) {
-        const int inter = i / 20 + 1;
-        q.addBindValue(inter);
-        q.addBindValue(i % 20 + 1);
-        q.addBindValue(QStringLiteral("BJ%1").arg(inter, 6, 10, QLatin1Char('0')));
-        q.addBindValue(QStringLiteral("2025-%1-01").arg(i % 12 + 1, 2, 10, QLatin1Char('0')));
-        q.addBindValue(QStringLiteral("客户%1").arg(inter % 900));
-        q.addBindValue(QStringLiteral("YJV-%1").arg(i % 300));
-        q.addBindValue(QStringLiteral("3*%1").arg(i % 400));
-        q.addBindValue(100.0);
-        q.addBindValue(25.0);
-        q.addBindValue(2500.0);
-        MustExec(q);
-    }
+    FillQuoteLines(d, kQuoteLines);
     QSqlQuery s(d.database());
     s.prepare("insert into cqsalebill(FInterID,FEntryID,fbillno,FDate,fcs,fxinghao,fguige,fqty,fprice,famount,"
               "FQuoteInterID,FQuoteEntryID)values(?,?,?,?,?,?,?,?,?,?,?,?)");

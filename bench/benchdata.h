@@ -35,6 +35,31 @@ inline void MustExec(QSqlQuery& q) {
     if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
 }
 
+// `count` quote lines, 20 per quote, of 300 models and 400 specs over 900 customers; `name` the
+// product name of every line (none when empty).
+inline void FillQuoteLines(TfrmData& d, int count, const QString& name = QString()) {
+    Transaction tx(d);
+    QSqlQuery q(d.database());
+    q.prepare("insert into cqsalequote(FInterID,FEntryID,fbillno,FDate,fcs,fname,fxinghao,fguige,fqty,fprice,famount,funit)"
+              "values(?,?,?,?,?,?,?,?,?,?,?,'米')");
+    for (int i = 0; i < count; ++i) {
+        const int inter = i / 20 + 1;
+        q.addBindValue(inter);
+        q.addBindValue(i % 20 + 1);
+        q.addBindValue(QStringLiteral("BJ%1").arg(inter, 6, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("2025-%1-01").arg(i % 12 + 1, 2, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("客户%1").arg(inter % 900));
+        q.addBindValue(name.isEmpty() ? QVariant() : QVariant(name));
+        q.addBindValue(QStringLiteral("YJV-%1").arg(i % 300));
+        q.addBindValue(QStringLiteral("3*%1").arg(i % 400));
+        q.addBindValue(100.0);
+        q.addBindValue(25.0);
+        q.addBindValue(2500.0);
+        MustExec(q);
+    }
+    tx.commit();
+}
+
 // `count` stock bill lines, ten per bill, in- and out-stock bills alternating.
 inline void FillStockLines(TfrmData& d, int count) {
     Transaction tx(d);
