@@ -409,3 +409,34 @@ TEST(GridView, CutCellsShowTheirWholeTextAsTooltip) {
     EXPECT_EQ(tipAt(1, 2), "双击打开") << "a cell that fits shows its hint alone";
     QToolTip::hideText();
 }
+
+// A clerk who types on a filled cell means to replace it, as in any spreadsheet; the drop-down
+// columns once kept the old text and appended the keys to it ("米" + "卷" gave "米卷").
+TEST(GridView, TypingOnAFilledCellReplacesItsText) {
+    GridView v;
+    fill(*v.grid());
+    v.resize(500, 300);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.setColumnEditor(1, GridView::Editor::Text);
+    v.setColumnEditor(2, GridView::Editor::Number);
+    v.setColumnEditor(3, GridView::Editor::ListFree);
+    v.listItems = [](int, int) { return QStringList{"米", "km", "pan"}; };
+    // QTest types Latin keys only; the cells hold Chinese text before.
+    const struct {
+        int col;
+        QString typed, expected;
+    } cases[] = {{1, "xy", "xy"}, {2, "25", "25"}, {3, "pan", "pan"}};
+    for (const auto& c : cases) {
+        v.setFocus();
+        v.setCurrentCell(c.col, 1);
+        // The first key opens the editor; the rest go where the focus then is.
+        QTest::keyClicks(&v, c.typed.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, c.typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(v.grid()->cell(c.col, 1), c.expected) << "column " << c.col;
+    }
+}

@@ -72,6 +72,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             box->setEditText(index.data(Qt::EditRole).toString());
+            // The view selects a plain line editor's text so that typing replaces it; the line
+            // editor inside a drop-down is not the editor the view knows, so select it here.
+            if (box->lineEdit()) box->lineEdit()->selectAll();
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);
