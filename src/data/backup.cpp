@@ -5,6 +5,7 @@
 #include "data/pgtools.h"
 #include "data/schema.h"
 #include "data/sysparas.h"
+#include "data/transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -222,6 +223,22 @@ void RemoveBackupLeftovers(const QString& databaseFile) {
 }
 
 namespace {
+// pg_restore --clean replaces only what the dump holds. A table the dump lacks (one that a later
+// version added after the backup was taken) would keep rows that belong to the replaced data and
+// no longer agree with the restored documents; it goes, and the upgrade below makes it again from
+// the restored data.
+void dropTablesTheDumpLacks(TfrmData& data, const QString& dump) {
+    const QStringList kept = PgDumpTables(dump);
+    Transaction t(data);
+    for (const QString& table : data.tableNames()) {
+        if (kept.contains(table.toLower())) continue;
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        data.exec(QStringLiteral("drop table if exists \"%1\" cascade").arg(quoted));
+    }
+    t.commit();
+}
+
 // pg_restore into the database in use, after a safety dump of what it replaces. Others working on
 // the data meanwhile would lose their writes or block the replacement, so it waits until they
 // have left.
@@ -251,6 +268,7 @@ QString restorePostgres(TfrmData& data, TSysParas& paras, const QString& source)
         throw;
     }
     data.open(location);
+    dropTablesTheDumpLacks(data, source);
     PrepareDatabase(data);
     LoadParameters(data, paras);
     return safety;

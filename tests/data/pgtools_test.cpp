@@ -256,6 +256,10 @@ TEST_F(PgBackupTest, PgDumpBackupAndRestoreInOneTransaction) {
 
     data().exec("insert into picuslink(FParentID,FName)values(1,'乙')");
     data().exec("update pisysparameter set fparameter='ZZ' where fname='单据前缀'");
+    // A table that came after the backup (as a later version adds one) would keep rows of the
+    // replaced data: the restore leaves none of it.
+    data().exec("create table cqlater(fid integer, fqty float)");
+    data().exec("insert into cqlater values(1, 5)");
     // Not while another workstation is connected: nothing changes.
     {
         TfrmData other;
@@ -275,6 +279,7 @@ TEST_F(PgBackupTest, PgDumpBackupAndRestoreInOneTransaction) {
     }
     const QString safety = RestoreDatabase(data(), paras(), backup);
     EXPECT_EQ(customers(), 1);
+    EXPECT_FALSE(data().hasTable("cqlater"));
     EXPECT_EQ(paras().SaleBillPrefix, "XS");
     EXPECT_TRUE(safety.startsWith(QDir(home()).absoluteFilePath("data/")));
     EXPECT_EQ(CheckBackupFile(safety), QString());
