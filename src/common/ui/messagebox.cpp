@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,8 +58,32 @@ MessageService::Choice WidgetMessages::questionWithCancel(const QString& text) {
     return answer == QMessageBox::Yes ? Choice::Yes : answer == QMessageBox::No ? Choice::No : Choice::Cancel;
 }
 
+namespace {
+// Qt's own file dialog opens small, and its name column then cuts the long Chinese file names the
+// program proposes ("澜川销售管理2026-12-13.QUMOX") in the middle: open it wide enough to read them.
+QString runFileDialog(QFileDialog& dialog, QString* selectedFilter) {
+    const QRect screen = dialog.screen() ? dialog.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    dialog.resize(std::min(900, screen.width() - 40), std::min(540, screen.height() - 80));
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // Size, type and date whole; the name takes what is left.
+        QHeaderView* header = view->header();
+        const int em = header->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+        const int widths[] = {0, 9 * em, 7 * em, 14 * em};
+        for (int c = 1; c < header->count() && c < 4; ++c) header->resizeSection(c, widths[c]);
+        header->resizeSection(0, std::max(header->sectionSize(0), dialog.width() - 200 - 30 * em));
+    }
+    if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
+
 QString WidgetMessages::openFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileName(owner(), caption, dir, filter);
+    QFileDialog dialog(owner(), caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog, nullptr);
 }
 
 QString WidgetMessages::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
@@ -66,7 +93,11 @@ QString WidgetMessages::saveFileName(const QString& caption, const QString& dir,
 QString WidgetMessages::saveFileNameAndType(const QString& caption, const QString& dir, const QString& filter,
                                      QString* selectedFilter) {
     // The program asks its own overwrite question where it wants one.
-    return QFileDialog::getSaveFileName(owner(), caption, dir, filter, selectedFilter, QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(owner(), caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(dialog, selectedFilter);
 }
 
 void WidgetMessages::status(const QString& text) {
