@@ -35,6 +35,7 @@ public:
     QString rowLock() const override { return QString(); }
     // SQLite's like ignores the case of a to z.
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" like ? escape '\\'"); }
+    QString roundHalfAway(const QString& expr) const override { return QStringLiteral("round(") + expr + QLatin1Char(')'); }
     // A firm's years of bill lines run to hundreds of megabytes; the engine's default of 2 MB of
     // cached pages makes every report sort spill to a temporary file. The connection's own
     // setting, not the file's.
@@ -118,6 +119,10 @@ public:
     QString beginWrite() const override { return QStringLiteral("begin"); }
     QString rowLock() const override { return QStringLiteral(" for update"); }
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" ilike ? escape '\\'"); }
+    // round() of a numeric rounds halves away from zero; of a double, to even.
+    QString roundHalfAway(const QString& expr) const override {
+        return QStringLiteral("round(cast(") + expr + QStringLiteral(" as numeric))");
+    }
     // Notices (an index that exists already) are no concern of the clerk's.
     QStringList sessionSettings() const override { return {QStringLiteral("set client_min_messages=warning")}; }
     QStringList databaseSettings() const override { return {}; }

@@ -44,6 +44,9 @@ public:
 
     // "expr matches the bound pattern ignoring case", with \ as the escape of % and _.
     virtual QString likeNoCase(const QString& expr) const = 0;
+    // expr rounded to a whole number, halves away from zero, as the program rounds in code
+    // (PostgreSQL's round() of a double rounds halves to even).
+    virtual QString roundHalfAway(const QString& expr) const = 0;
 
     // An insert that replaces the row with the same key: "insert into t(c...) values(?...) on
     // conflict(key) do update set ...". Both engines understand the same text; it is built here so

@@ -2,6 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/frmdata.h"
+#include "data/likematch.h"
 #include "data/sysparas.h"
 #include "documents/documentkind.h"
 
@@ -13,10 +14,9 @@
 namespace {
 // Sums in whole cents: each stored amount carries cents, so adding cents never drifts the way
 // adding binary fractions does.
-const char* const kCents = "coalesce(sum(cast(round(FAmount*100) as bigint)),0)";
 
 qint64 cents(TfrmData& data, const QString& table, const QString& where, const QVariantList& binds) {
-    return data.scalar("select " + QString::fromLatin1(kCents) + " from " + table + " " + where, binds).toLongLong();
+    return data.scalar("select " + CentsSum(QStringLiteral("FAmount")) + " from " + table + " " + where, binds).toLongLong();
 }
 
 // The key column of each side for a key kind; empty for an unknown kind.

@@ -255,7 +255,6 @@ ListSpec receivablesSpec(const SaleReportQuery& q, const TSysParas& paras) {
 }
 } // namespace
 
-QString CentsSum(const QString& column) { return "coalesce(sum(cast(round(" + column + "*100) as bigint)),0)"; }
 
 QString SaleReportPageCaption(int page) {
     static const QStringList captions = {QStringLiteral("送货-记录表"),   QStringLiteral("送货-汇总表"),

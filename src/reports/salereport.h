@@ -6,6 +6,7 @@
 // with the receipt window and the statements to the cent.
 
 #include "common/listspec.h"
+#include "data/likematch.h"  // CentsSum, used by the report pages
 
 #include <QDate>
 #include <QString>
@@ -42,5 +43,3 @@ constexpr int SaleRecordIdColumn = 1;     // FInterID on the record pages and th
 constexpr int ReceivableKeyColumn = 1;    // customer or contract on the receivables page
 constexpr int ReceivableButtonColumn = 3; // "点击查看"
 
-// Sum of amounts in whole cents as SQL: round each stored amount to cents, then add.
-QString CentsSum(const QString& column);

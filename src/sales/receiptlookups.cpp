@@ -1,19 +1,19 @@
 #include "sales/receiptlookups.h"
 
 #include "data/frmdata.h"
+#include "data/likematch.h"
 #include "documents/crosstotals.h"
 #include "documents/documentlists.h"
 #include "sales/unpaidbills.h"
 
 namespace {
-const char* const kCents = "coalesce(sum(cast(round(FAmount*100) as bigint)),0)";
 
 // The distinct values of sale bill column `saleCol` on the bills matching `where`, keeping those
 // whose balance (every sale bill with that value minus every receipt with it in `receiptCol`) is
 // above 0, and the empty value. All columns and conditions come from code.
 QStringList owingKeys(TfrmData& data, const QString& saleCol, const QString& receiptCol, const QString& where,
                       const QVariantList& binds) {
-    const QString cents = QString::fromLatin1(kCents);
+    const QString cents = CentsSum(QStringLiteral("FAmount"));
     const QString sql =
         "with i as (select distinct " + saleCol + " as k from cqsalebill where " + where + ")"
         " select i.k from i"

@@ -1,19 +1,19 @@
 #include "sales/unpaidbills.h"
 
 #include "data/frmdata.h"
+#include "data/likematch.h"
 #include "data/rowreader.h"
 
 #include <QSet>
 #include <algorithm>
 
 namespace {
-const char* const kLineCents = "coalesce(sum(cast(round(FAmount*100) as bigint)),0)";
 
 // Bills grouped as they are stored (one row per line), joined with the receipts grouped by the
 // bill number they name, in the order the bills were first saved. `billWhere` and `receiptWhere`
 // come from code.
 QString selectStatement(const QString& billWhere, const QString& receiptWhere, bool ordered, bool inCents = false) {
-    const QString cents = QString::fromLatin1(kLineCents);
+    const QString cents = CentsSum(QStringLiteral("FAmount"));
     return (inCents ? QStringLiteral("select b.FInterID,b.FBillNo,b.FDate,b.FCS,b.c,coalesce(r.c,0),b.c-coalesce(r.c,0)")
                     : QStringLiteral("select b.FInterID,b.FBillNo,b.FDate,b.FCS,b.c/100.0,coalesce(r.c,0)/100.0,(b.c-coalesce(r.c,0))/100.0")) +
            " from (select FInterID,FBillNo,FDate,FCS," + cents + " as c from cqsalebill" + billWhere +

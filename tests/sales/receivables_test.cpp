@@ -49,6 +49,18 @@ TEST_F(ReceivablesTest, BalancesPerBillInCents) {
     EXPECT_EQ(data().GetCount("TJ_CHDSK", "FInterID"), 0) << "a list writes nothing into the shared database";
 }
 
+// Amounts a script or an older version stored with half a cent round away from zero on both
+// engines, as the program rounds them; PostgreSQL's round() of a double would round 0.125 to even.
+TEST_F(ReceivablesTest, HalfCentsRoundAwayFromZeroOnEveryEngine) {
+    addBill({"XS0001", "甲", {0.125, 0.375, 2.625}});
+    addReceipt({"甲", 0.125, "XS0001"});
+    const QList<BillBalance> all = BillBalances(data(), "甲", BillFilter::All);
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].amount, 13 + 38 + 263);
+    EXPECT_EQ(all[0].received, 13);
+    EXPECT_EQ(all[0].outstanding, 38 + 263);
+}
+
 TEST_F(ReceivablesTest, ExactlyThatCustomer) {
     const QStringList names = {"O'Neil", "50%_off", "a\\b", "a_b", "a%"};
     int n = 0;
