@@ -57,7 +57,7 @@ void fillBill(DocumentModel& m, int round) {
 }
 
 // One save of a new bill: milliseconds; the bill is deleted again outside the timing.
-double timedSave(benchmark::State& state, TfrmData& d, const TSysParas& paras, int round) {
+double timedSave(benchmark::State& state, TfrmData& d, TSysParas& paras, int round) {
     DocumentModel m(InStockBillKind(), d, paras);
     m.layOut();
     fillBill(m, round);

@@ -85,26 +85,27 @@ public:
     // Row triggers: SQLite lets one writer in at a time, so the order of the increments decides
     // nothing. A line that goes adds its negation; the row with no line left goes too.
     QList<TriggerDdl> sumTriggers(const SumTable& t) const override {
-        const auto add = [&](const QString& row, const QString& sign) {
+        const auto add = [&](const QString& row, const QString& sign) -> QString {
             QStringList values = identityOf(t, row);
             for (const QString& s : t.sums) values << sign + "coalesce(" + row + "." + s + ",0)";
             values << sign + "1";
             return "insert into " + t.table + "(" + columns(t) + ")values(" + values.join(',') + ")" + increments(t) + ";\n";
         };
-        const auto dropEmpty = [&](const QString& row) {
+        const auto dropEmpty = [&](const QString& row) -> QString {
             QStringList match;
             const QStringList names = rowIdentity(t), values = identityOf(t, row);
             for (int i = 0; i < names.size(); ++i) match << names.at(i) + "=" + values.at(i);
             return "delete from " + t.table + " where " + t.lines + "=0 and " + match.join(" and ") + ";\n";
         };
         const QString on = " on " + t.ledger + " for each row begin\n";
-        return {
-            {t.table + "_ins", {"create trigger " + t.table + "_ins after insert" + on + add("new", "") + "end"}},
-            {t.table + "_del", {"create trigger " + t.table + "_del after delete" + on + add("old", "-") + dropEmpty("old") + "end"}},
-            // Only a change of what the sums depend on: saves also write links into the lines.
-            {t.table + "_upd", {"create trigger " + t.table + "_upd after update of " + (t.keys + t.sums).join(',') + on +
-                                add("old", "-") + add("new", "") + dropEmpty("old") + "end"}},
-        };
+        const QString ins = t.table + "_ins", del = t.table + "_del", upd = t.table + "_upd";
+        QList<TriggerDdl> out;
+        out.append(TriggerDdl{ins, QStringList{"create trigger " + ins + " after insert" + on + add("new", "") + "end"}});
+        out.append(TriggerDdl{del, QStringList{"create trigger " + del + " after delete" + on + add("old", "-") + dropEmpty("old") + "end"}});
+        // Only a change of what the sums depend on: saves also write links into the lines.
+        out.append(TriggerDdl{upd, QStringList{"create trigger " + upd + " after update of " + (t.keys + t.sums).join(',') + on +
+                                               add("old", "-") + add("new", "") + dropEmpty("old") + "end"}});
+        return out;
     }
     QString dropTrigger(const QString& name, const QString&) const override { return "drop trigger " + name; }
     QString lockAgainstWriters(const QString&) const override { return QString(); }
@@ -212,43 +213,43 @@ public:
             groups << QString::number(i + 1);
         }
         // The lines of a transition table with their signed contributions.
-        const auto lines = [&](const QString& table, const QString& sign) {
+        const auto lines = [&](const QString& table, const QString& sign) -> QString {
             QStringList values = keys;
             for (const QString& s : t.sums) values << sign + "coalesce(l." + s + ",0) as " + s;
             values << sign + "1 as " + t.lines;
             return "select " + values.join(',') + " from " + table + " l";
         };
-        const auto upsert = [&](const QString& source) {
+        const auto upsert = [&](const QString& source) -> QString {
             QStringList sums;
             for (const QString& s : t.sums + QStringList{t.lines}) sums << "sum(" + s + ")";
             return "  insert into " + t.table + "(" + columns(t) + ") select " + names.join(',') + "," + sums.join(',') +
                    " from (" + source + ") d group by " + groups.join(',') + " order by " + groups.join(',') + increments(t) +
                    ";\n";
         };
-        const auto dropEmpty = [&]() {
+        const auto dropEmpty = [&]() -> QString {
             QStringList match;
             for (const QString& k : names) match << "t." + k + "=o." + k;
             return "  delete from " + t.table + " t using (select distinct " + keys.join(',') + " from old_lines l) o where t." +
                    t.lines + "=0 and " + match.join(" and ") + ";\n";
         };
-        const auto function = [&](const QString& name, const QString& body) {
+        const auto function = [&](const QString& name, const QString& body) -> QString {
             return "create or replace function " + name + "() returns trigger language plpgsql as $$\nbegin\n" + body +
                    "  return null;\nend $$";
         };
         const QString ins = t.table + "_ins", del = t.table + "_del", upd = t.table + "_upd";
         const QString each = " for each statement execute function ";
-        return {
-            {ins,
-             {function(ins, upsert(lines("new_lines", ""))),
-              "create trigger " + ins + " after insert on " + t.ledger + " referencing new table as new_lines" + each + ins + "()"}},
-            {del,
-             {function(del, upsert(lines("old_lines", "-")) + dropEmpty()),
-              "create trigger " + del + " after delete on " + t.ledger + " referencing old table as old_lines" + each + del + "()"}},
-            {upd,
-             {function(upd, upsert(lines("old_lines", "-") + " union all " + lines("new_lines", "")) + dropEmpty()),
-              "create trigger " + upd + " after update on " + t.ledger +
-                  " referencing old table as old_lines new table as new_lines" + each + upd + "()"}},
-        };
+        QList<TriggerDdl> out;
+        out.append(TriggerDdl{ins, QStringList{function(ins, upsert(lines("new_lines", ""))),
+                                               "create trigger " + ins + " after insert on " + t.ledger +
+                                                   " referencing new table as new_lines" + each + ins + "()"}});
+        out.append(TriggerDdl{del, QStringList{function(del, upsert(lines("old_lines", "-")) + dropEmpty()),
+                                               "create trigger " + del + " after delete on " + t.ledger +
+                                                   " referencing old table as old_lines" + each + del + "()"}});
+        out.append(TriggerDdl{upd, QStringList{function(upd, upsert(lines("old_lines", "-") + " union all " + lines("new_lines", "")) +
+                                                                 dropEmpty()),
+                                               "create trigger " + upd + " after update on " + t.ledger +
+                                                   " referencing old table as old_lines new table as new_lines" + each + upd + "()"}});
+        return out;
     }
     QString dropTrigger(const QString& name, const QString& table) const override {
         return "drop trigger " + name + " on " + table;

@@ -90,7 +90,7 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
         where << LikeNoCase(QStringLiteral("fguige"));
         spec.binds << LikeWord(specText);
     }
-    const auto clause = [](const QStringList& conditions) {
+    const auto clause = [](const QStringList& conditions) -> QString {
         return conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     };
     QString sql = QStringLiteral("select ") + select.join(QLatin1Char(','));
