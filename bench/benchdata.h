@@ -115,8 +115,9 @@ inline void FillSaleLines(TfrmData& d) {
 
 // A firm's stock over five years (2021-2025): 20,000 products, 10 warehouses, 50 lines a product
 // (1,000,000 in all). Each product takes in 18 reels of 1,000 m; the first 16 go out in two halves,
-// so two reels a product stay in stock. A product has a line about every 36 days.
-inline void FillStockYears(TfrmData& d, int products = 20000) {
+// so two reels a product stay in stock. A product has a line about every 36 days. `reels` and
+// `kept` change the reels a product takes in and keeps.
+inline void FillStockYears(TfrmData& d, int products = 20000, int reels = 18, int kept = 2) {
     static const char* const names[] = {"电力电缆", "控制电缆", "布电线", "橡套电缆", "架空绝缘电缆"};
     static const char* const colours[] = {"黑", "红", "黄", "绿", "蓝", "白"};
     static const char* const packs[] = {"木轴", "铁木轴", "盘"};
@@ -151,9 +152,9 @@ inline void FillStockYears(TfrmData& d, int products = 20000) {
             q.exec();
             ++line;
         };
-        for (int reel = 0; reel < 18; ++reel) {
+        for (int reel = 0; reel < reels; ++reel) {
             add(1, reel, 1000);
-            if (reel < 16) {
+            if (reel < reels - kept) {
                 add(2, reel, -500);
                 add(2, reel, -500);
             }

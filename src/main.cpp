@@ -11,6 +11,7 @@
 #include "data/dberror.h"
 #include "data/frmdata.h"
 #include "data/homefolder.h"
+#include "data/datacheck.h"
 #include "data/migrate.h"
 #include "data/sysparas.h"
 #include "print/defaulttemplates.h"
@@ -100,6 +101,21 @@ int runWithoutWindow(int argc, char** argv, const CommandLine& c) {
             }
             frmData().close();
             return 0;
+        }
+        if (c.command == QLatin1String("check")) {
+            const bool mend = c.commandArgs == QStringList{QStringLiteral("--mend")};
+            if (!c.commandArgs.isEmpty() && !mend) return fail(QStringLiteral("用法: cosale [--home 文件夹] check [--mend]"));
+            InitSystem(frmData(), SysParas(), homeOf(c));
+            // A script reads the exit code: 0 consistent (or mended), 2 differences left as they are.
+            const DataCheckResult r = mend ? MendData(frmData()) : CheckData(frmData());
+            frmData().close();
+            std::printf("%s\n", r.report().toLocal8Bit().constData());
+            if (r.consistent()) return 0;
+            if (mend) {
+                std::printf("%s\n", QStringLiteral("已按单据重算，全部修正。").toLocal8Bit().constData());
+                return 0;
+            }
+            return 2;
         }
         return fail(QStringLiteral("不认识的命令 %1（用 --help 查看用法）。").arg(c.command));
     } catch (const AppError& e) {

@@ -56,6 +56,8 @@ QString UsageText() {
         "  backup 文件     把数据库备份到文件（文件已存在时不覆盖；PostgreSQL 用 pg_dump）\n"
         "  restore 文件    用备份文件还原数据库（原来的数据另存在 data 文件夹中；PostgreSQL 用 pg_restore，\n"
         "                  须其他工作站都已退出）\n"
+        "  check [--mend]  核对库存余额和已送货、已出仓数量与单据重算的结果，列出不一致之处（有则退出码为 2）；\n"
+        "                  --mend 按单据重算修正\n"
         "  render 模板.ept --csv rq=数据.csv [--var 名称=值]... [--add-space] --pdf 输出.pdf [--pages 文件夹]\n"
         "                  不开窗口，用模板和数据生成 PDF\n") +
            ReportUsage();

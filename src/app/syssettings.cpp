@@ -125,7 +125,7 @@ const QList<ClearActionInfo>& ClearActions() {
          {" delete from cqsaleshoukuan"}},
         {ClearAction::Stock, "b10", "清空 : 仓存数据",
          "确实要清仓存数据吗？\n注意：所有仓存数据被删除后将不可恢复，谨慎操作，建议先备份！",
-         {" delete from cqstockbill"}},
+         {" delete from cqstockbill", " delete from cqstockbal"}},
         {ClearAction::BillNumbers, "b5", "重置 : 单据编号",
          "确实要重置单据编号吗？\n注意：所有单据将从【1】重新开始编号，谨慎操作，建议先备份！",
          {" update pisysparameter set fparameter='0' where fname='单据编号'",

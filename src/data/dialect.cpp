@@ -1,7 +1,5 @@
 #include "data/dialect.h"
 
-#include "data/catalogue.h"
-
 #include "data/frmdata.h"
 #include "data/identitykey.h"
 
@@ -20,6 +18,32 @@ QString SqlDialect::upsert(const QString& table, const QStringList& key, const Q
 }
 
 namespace {
+
+// A key text of a sum row as it is stored: trimmed, '' for none; and folded as the lists compare it.
+QString keyOf(const QString& row, const QString& field) {
+    return "coalesce(trim(" + row + "." + field + "),'')";
+}
+QString foldOf(const QString& row, const QString& field) { return "lower(" + keyOf(row, field) + ")"; }
+
+// The columns that make a row one: the folded texts, then the texts.
+QStringList rowIdentity(const SumTable& t) { return t.folded + t.keys; }
+// The values of those columns for a line of the ledger.
+QStringList identityOf(const SumTable& t, const QString& row) {
+    QStringList out;
+    for (const QString& k : t.keys) out << foldOf(row, k);
+    for (const QString& k : t.keys) out << keyOf(row, k);
+    return out;
+}
+
+// "on conflict ... do update set s=s+excluded.s, ..., lines=lines+excluded.lines": the increments,
+// the table's own value named by the table, which both engines take.
+QString increments(const SumTable& t) {
+    QStringList sets;
+    for (const QString& f : t.sums + QStringList{t.lines}) sets << f + "=" + t.table + "." + f + "+excluded." + f;
+    return " on conflict(" + rowIdentity(t).join(',') + ") do update set " + sets.join(',');
+}
+
+QString columns(const SumTable& t) { return rowIdentity(t).join(',') + "," + t.sums.join(',') + "," + t.lines; }
 
 class SqliteDialect final : public SqlDialect {
 public:
@@ -52,6 +76,40 @@ public:
         return QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)");
     }
     QString otherSessionsQuery() const override { return QString(); }
+    QString hasIndexQuery() const override {
+        return QStringLiteral("select count(*) from sqlite_master where type='index' and lower(name)=lower(?)");
+    }
+    QString hasTriggerQuery() const override {
+        return QStringLiteral("select count(*) from sqlite_master where type='trigger' and lower(name)=lower(?)");
+    }
+
+    // Row triggers: SQLite lets one writer in at a time, so the order of the increments decides
+    // nothing. A line that goes adds its negation; the row with no line left goes too.
+    QList<TriggerDdl> sumTriggers(const SumTable& t) const override {
+        const auto add = [&](const QString& row, const QString& sign) -> QString {
+            QStringList values = identityOf(t, row);
+            for (const QString& s : t.sums) values << sign + "coalesce(" + row + "." + s + ",0)";
+            values << sign + "1";
+            return "insert into " + t.table + "(" + columns(t) + ")values(" + values.join(',') + ")" + increments(t) + ";\n";
+        };
+        const auto dropEmpty = [&](const QString& row) -> QString {
+            QStringList match;
+            const QStringList names = rowIdentity(t), values = identityOf(t, row);
+            for (int i = 0; i < names.size(); ++i) match << names.at(i) + "=" + values.at(i);
+            return "delete from " + t.table + " where " + t.lines + "=0 and " + match.join(" and ") + ";\n";
+        };
+        const QString on = " on " + t.ledger + " for each row begin\n";
+        const QString ins = t.table + "_ins", del = t.table + "_del", upd = t.table + "_upd";
+        QList<TriggerDdl> out;
+        out.append(TriggerDdl{ins, QStringList{"create trigger " + ins + " after insert" + on + add("new", "") + "end"}});
+        out.append(TriggerDdl{del, QStringList{"create trigger " + del + " after delete" + on + add("old", "-") + dropEmpty("old") + "end"}});
+        // Only a change of what the sums depend on: saves also write links into the lines.
+        out.append(TriggerDdl{upd, QStringList{"create trigger " + upd + " after update of " + (t.keys + t.sums).join(',') + on +
+                                               add("old", "-") + add("new", "") + dropEmpty("old") + "end"}});
+        return out;
+    }
+    QString dropTrigger(const QString& name, const QString&) const override { return "drop trigger " + name; }
+    QString lockAgainstWriters(const QString&) const override { return QString(); }
 };
 
 class PostgresDialect final : public SqlDialect {
@@ -140,6 +198,70 @@ public:
                               " where datname=current_database() and pid<>pg_backend_pid()"
                               " and application_name like 'cosale@%' order by backend_start");
     }
+    QString hasIndexQuery() const override {
+        return QStringLiteral("select count(*) from pg_indexes where schemaname=current_schema() and lower(indexname)=lower(?)");
+    }
+    QString hasTriggerQuery() const override {
+        return QStringLiteral("select count(*) from pg_trigger g join pg_class c on c.oid=g.tgrelid"
+                              " join pg_namespace n on n.oid=c.relnamespace"
+                              " where n.nspname=current_schema() and not g.tgisinternal and lower(g.tgname)=lower(?)");
+    }
+
+    // Statement triggers over the statement's transition tables: one grouped upsert per statement
+    // instead of one per line (a save inserts its lines several to a statement), its rows in the
+    // order of the keys.
+    QList<TriggerDdl> sumTriggers(const SumTable& t) const override {
+        const QStringList names = rowIdentity(t);
+        QStringList keys = identityOf(t, QStringLiteral("l")), groups;
+        for (int i = 0; i < names.size(); ++i) {
+            keys[i] += " as " + names.at(i);
+            groups << QString::number(i + 1);
+        }
+        // The lines of a transition table with their signed contributions.
+        const auto lines = [&](const QString& table, const QString& sign) -> QString {
+            QStringList values = keys;
+            for (const QString& s : t.sums) values << sign + "coalesce(l." + s + ",0) as " + s;
+            values << sign + "1 as " + t.lines;
+            return "select " + values.join(',') + " from " + table + " l";
+        };
+        const auto upsert = [&](const QString& source) -> QString {
+            QStringList sums;
+            for (const QString& s : t.sums + QStringList{t.lines}) sums << "sum(" + s + ")";
+            return "  insert into " + t.table + "(" + columns(t) + ") select " + names.join(',') + "," + sums.join(',') +
+                   " from (" + source + ") d group by " + groups.join(',') + " order by " + groups.join(',') + increments(t) +
+                   ";\n";
+        };
+        const auto dropEmpty = [&]() -> QString {
+            QStringList match;
+            for (const QString& k : names) match << "t." + k + "=o." + k;
+            return "  delete from " + t.table + " t using (select distinct " + keys.join(',') + " from old_lines l) o where t." +
+                   t.lines + "=0 and " + match.join(" and ") + ";\n";
+        };
+        const auto function = [&](const QString& name, const QString& body) -> QString {
+            return "create or replace function " + name + "() returns trigger language plpgsql as $$\nbegin\n" + body +
+                   "  return null;\nend $$";
+        };
+        const QString ins = t.table + "_ins", del = t.table + "_del", upd = t.table + "_upd";
+        const QString each = " for each statement execute function ";
+        QList<TriggerDdl> out;
+        out.append(TriggerDdl{ins, QStringList{function(ins, upsert(lines("new_lines", ""))),
+                                               "create trigger " + ins + " after insert on " + t.ledger +
+                                                   " referencing new table as new_lines" + each + ins + "()"}});
+        out.append(TriggerDdl{del, QStringList{function(del, upsert(lines("old_lines", "-")) + dropEmpty()),
+                                               "create trigger " + del + " after delete on " + t.ledger +
+                                                   " referencing old table as old_lines" + each + del + "()"}});
+        out.append(TriggerDdl{upd, QStringList{function(upd, upsert(lines("old_lines", "-") + " union all " + lines("new_lines", "")) +
+                                                                 dropEmpty()),
+                                               "create trigger " + upd + " after update on " + t.ledger +
+                                                   " referencing old table as old_lines new table as new_lines" + each + upd + "()"}});
+        return out;
+    }
+    QString dropTrigger(const QString& name, const QString& table) const override {
+        return "drop trigger " + name + " on " + table;
+    }
+    QString lockAgainstWriters(const QString& table) const override {
+        return "lock table " + table + " in share row exclusive mode";
+    }
 };
 
 } // namespace
@@ -160,10 +282,4 @@ qint64 HighestIssuedKey(TfrmData& data, const QString& table, const QString& key
     if (seq.isNull() || seq.toString().isEmpty()) return 0;
     // The sequence's name comes from the engine's catalogue, not from input.
     return data.scalar("select case when is_called then last_value else 0 end from " + seq.toString()).toLongLong();
-}
-
-QString HasIndexQuery(const SqlDialect& dialect) {
-    if (dialect.engine() == SqlEngine::PostgreSQL)
-        return QStringLiteral("select count(*) from pg_indexes where schemaname=current_schema() and lower(indexname)=lower(?)");
-    return QStringLiteral("select count(*) from sqlite_master where type='index' and lower(name)=lower(?)");
 }

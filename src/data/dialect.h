@@ -3,6 +3,24 @@
 #include <QString>
 #include <QStringList>
 
+// A table the engine keeps as the sums of another table's lines, whoever writes them (this program,
+// another tool, a script): one row per distinct combination of the `keys` texts, trimmed ('' for
+// none), with the sums of the `sums` fields and the number of lines behind it (`lines`). The
+// columns `folded` hold the keys folded as lists compare them (lower(trim(...))), one per key.
+// Every write to `ledger` changes it by what that write changed, in the same transaction; a row
+// goes with its last line. `table` needs a unique index on `folded` + `keys`.
+struct SumTable {
+    QString ledger, table;
+    QStringList keys, folded, sums;
+    QString lines;
+};
+
+// A trigger by its name and the statements that create it (and what it calls).
+struct TriggerDdl {
+    QString name;
+    QStringList statements;
+};
+
 // The two engines a home can use: SQLite for one workstation, PostgreSQL shared by several.
 enum class SqlEngine { SQLite, PostgreSQL };
 
@@ -62,6 +80,24 @@ public:
     virtual QString tableNamesQuery() const = 0;
     // Counts the tables of that name, ignoring case (one bound value).
     virtual QString hasTableQuery() const = 0;
+    // Counts the indexes of that name, ignoring case (one bound value). Asking first matters on a
+    // shared server: "create index if not exists" takes a share lock on the whole table before it
+    // finds the index there, and so holds up every clerk's save while a workstation starts.
+    virtual QString hasIndexQuery() const = 0;
+    // Counts the triggers of that name, ignoring case (one bound value); asked before creating
+    // one for the same reason.
+    virtual QString hasTriggerQuery() const = 0;
+
+    // The triggers on t.ledger that keep t.table. The changes a statement makes reach the sums
+    // in the order of the keys, so that two saves touching the same rows take their locks in the
+    // same order and never wait for each other in a circle.
+    virtual QList<TriggerDdl> sumTriggers(const SumTable& t) const = 0;
+    virtual QString dropTrigger(const QString& name, const QString& table) const = 0;
+    // Run before a recount that replaces sums kept by triggers: holds every writer of `table` off
+    // until the transaction ends, so no change falls between the recount's read and its write.
+    // Empty where the write transaction already keeps every other writer out (SQLite).
+    virtual QString lockAgainstWriters(const QString& table) const = 0;
+
     // The program's other connections to the same database (application name, address, since),
     // or empty where the engine serves one workstation.
     virtual QString otherSessionsQuery() const = 0;

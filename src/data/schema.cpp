@@ -1,6 +1,6 @@
 #include "data/schema.h"
 
-#include "data/catalogue.h"
+#include "data/stockbalance.h"
 #include "data/dberror.h"
 #include "data/delivered.h"
 #include "data/frmdata.h"
@@ -103,6 +103,8 @@ const char* const kTables[] = {
     " fprice float default 0, famount float default 0, fcolor text default '', fpack text default '',"
     " fdescription text default '', fbatchno text default '', fstockplace text default '',"
     " FSaleInterID integer default 0, FSaleEntryID integer default 0)",
+    // Stock on hand, kept by the engine from cqstockbill (see stockbalance.h).
+    kStockBalanceTable,
 };
 
 // The lookups later windows make: documents by number, customer, date, model + spec and links.
@@ -144,6 +146,8 @@ const char* const kIndexes[] = {
     "create index ix_stock_date on cqstockbill(FDate)",
     "create index ix_stock_model on cqstockbill(fxinghao, fguige)",
     "create index ix_stock_sale on cqstockbill(FSaleInterID, FSaleEntryID)",
+    kStockBalanceIndex,
+    kStockBalanceHeldIndex,
 };
 
 void insertParameter(TfrmData& data, int id, const QString& name, const QString& value) {
@@ -176,6 +180,8 @@ void CreateDeliveredDatabase(TfrmData& data) {
     for (const char* sql : kTables)
         for (const QString& statement : dialect.ddl(QString::fromUtf8(sql))) data.exec(statement);
     for (const char* sql : kIndexes) data.exec(QString::fromUtf8(sql));
+    for (const TriggerDdl& t : dialect.sumTriggers(StockBalances()))
+        for (const QString& sql : t.statements) data.exec(sql);
 
     for (const ParameterDefault& p : deliveredParameters()) insertParameter(data, p.id, p.name, p.value);
 
@@ -207,14 +213,19 @@ void CreateDeliveredDatabase(TfrmData& data) {
 void UpgradeSchema(TfrmData& data) {
     Transaction tx(data);
     bool reshaping = false;
-    const auto ddl = [&](const QString& statement) {
+    // A statement that changes the structure, run as it stands.
+    const auto exec = [&](const QString& sql) {
         // Workstations still running an older copy would meet tables they do not know (or lose
         // columns they are writing to): the first change of the structure waits until they are gone.
         if (!reshaping) {
             RefuseWhileOthersConnected(data, QStringLiteral("升级数据库结构"));
             reshaping = true;
         }
-        for (const QString& sql : data.dialect().ddl(statement)) data.exec(sql);
+        data.exec(sql);
+    };
+    // One in the schema's portable words.
+    const auto ddl = [&](const QString& statement) {
+        for (const QString& sql : data.dialect().ddl(statement)) exec(sql);
     };
 
     // 1. Parameter rows added by later versions; an existing row keeps its value.
@@ -267,7 +278,7 @@ void UpgradeSchema(TfrmData& data) {
     // 7. The structural cost finds a product by model and spec whatever the case of a to z.
     //    Indexes are made and dropped only when missing or present: every start runs these steps.
     const auto hasIndex = [&](const char* name) {
-        return data.scalar(HasIndexQuery(data.dialect()), {QString::fromLatin1(name)}).toInt() > 0;
+        return data.scalar(data.dialect().hasIndexQuery(), {QString::fromLatin1(name)}).toInt() > 0;
     };
     const auto makeIndex = [&](const char* name, const QString& statement) {
         if (!hasIndex(name)) ddl(statement);
@@ -287,6 +298,23 @@ void UpgradeSchema(TfrmData& data) {
     // 7b. The scratch table of bill balances is filled and read whole; an index on it only slows
     //     the fill down.
     dropIndex("ix_chdsk_billno");
+
+    // 7c. Stock on hand kept as balances by the engine. A database without them, or with some of
+    //     the triggers missing (a copy that brought the tables only), gets them counted from the
+    //     ledger before the triggers go in, so no line counts twice or not at all.
+    if (!data.hasTable(QStringLiteral("cqstockbal"))) ddl(QString::fromUtf8(kStockBalanceTable));
+    makeIndex("ix_stockbal_key", QString::fromUtf8(kStockBalanceIndex));
+    makeIndex("ix_stockbal_held", QString::fromUtf8(kStockBalanceHeldIndex));
+    const QList<TriggerDdl> triggers = data.dialect().sumTriggers(StockBalances());
+    QStringList present;
+    for (const TriggerDdl& t : triggers)
+        if (data.scalar(data.dialect().hasTriggerQuery(), {t.name}).toInt() > 0) present << t.name;
+    if (present.size() < triggers.size()) {
+        for (const QString& name : present) exec(data.dialect().dropTrigger(name, StockBalances().ledger));
+        RebuildStockBalances(data);
+        for (const TriggerDdl& t : triggers)
+            for (const QString& sql : t.statements) exec(sql);
+    }
 
     // 8. The first two hints.
     const QStringList hints = deliveredHints();

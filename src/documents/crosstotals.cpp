@@ -93,6 +93,8 @@ QString deliveredExpr(const DocumentLink& l) {
 }
 } // namespace
 
+QString DeliveredQtySql(const DocumentLink& link) { return deliveredExpr(link); }
+
 void RecountAllOutQty(TfrmData& data, const DocumentLink& link) {
     data.exec("update " + link.toTable + " set FOutQty=" + deliveredExpr(link));
 }

@@ -32,6 +32,8 @@ QString GetContractBalanceBefore(TfrmData& data, const TSysParas& paras, const Q
 void SyncQuoteOutQty(TfrmData& data);
 void SyncSaleOutQty(TfrmData& data);
 void RecountAllOutQty(TfrmData& data, const DocumentLink& link);
+// The recount of one line of link.toTable as an expression in a statement over that table.
+QString DeliveredQtySql(const DocumentLink& link);
 // The lines (interId, entryId) of link.toTable.
 void RecountOutQty(TfrmData& data, const DocumentLink& link, const QList<QPair<int, int>>& lines);
 // Every line of one document of link.toTable.

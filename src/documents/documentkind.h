@@ -121,6 +121,9 @@ struct DocumentKind {
     QString id;              // "quote", "salebill", ...: the key windows register under
     QString table;           // cqsalequote
     QString counter;         // "单据编号(报价)"
+    // Kinds that share a table (in- and out-stock bills) take their internal numbers (max + 1)
+    // from it alike: the saves of all of them queue on this counter's row first.
+    QString numbersGuard;
     int counterWidth = 4;
     QString caption;         // "销售(报价)单": window caption and the title's stem
     QString savedMessage;    // "销售(报价)单保存成功。"

@@ -17,6 +17,7 @@ DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const Doc
     DocumentNumbers n;
     // Saves of new documents of the kind queue here until this transaction ends: the counter and
     // max + 1 below are then read after the previous save's numbers were committed.
+    if (!kind.numbersGuard.isEmpty() && kind.numbersGuard != kind.counter) LockBillCounter(data, kind.numbersGuard);
     LockBillCounter(data, kind.counter);
     // The counter can lag behind the numbers in use (a reset counter, a restored older database):
     // a number another document carries is passed over, so two documents never share one.
@@ -33,6 +34,7 @@ DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const Doc
 QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, const DocumentKind& kind, int count) {
     QList<DocumentNumbers> out;
     if (count <= 0) return out;
+    if (!kind.numbersGuard.isEmpty() && kind.numbersGuard != kind.counter) LockBillCounter(data, kind.numbersGuard);
     qlonglong counter = LockBillCounter(data, kind.counter);
     const int firstId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID")).toInt();
     QSqlQuery used(data.database());

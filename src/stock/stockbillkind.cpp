@@ -83,6 +83,7 @@ DocumentKind makeStockKind(const StockDifferences& d) {
     k.id = QString::fromLatin1(d.id);
     k.table = QStringLiteral("cqstockbill");
     k.counter = QString::fromUtf8(d.counter);
+    k.numbersGuard = QStringLiteral("单据编号(进仓)");
     k.caption = QString::fromUtf8(d.caption);
     k.savedMessage = k.caption + QStringLiteral("保存成功。");
     k.exportTitle = QString::fromUtf8(d.exportTitle);

@@ -80,7 +80,6 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
     for (int c : {2, 3, 1, 4, 5, 7, 8, 9, 10})
         if (!hidden.contains(c)) groups << QLatin1String(kFields[c - 1]);
     const QString key = FoldedKeySql(groups);
-    QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from cqstockbill");
     QStringList where;
     const QString model = TrimInput(options.model), specText = TrimInput(options.spec);
     if (!model.isEmpty()) {
@@ -91,11 +90,37 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
         where << LikeNoCase(QStringLiteral("fguige"));
         spec.binds << LikeWord(specText);
     }
-    if (options.asOf.isValid()) {
-        where << QStringLiteral("fdate <= ?");
-        spec.binds << options.asOf.toString(QStringLiteral("yyyy-MM-dd"));
+    const auto clause = [](const QStringList& conditions) -> QString {
+        return conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    };
+    QString sql = QStringLiteral("select ") + select.join(QLatin1Char(','));
+    if (options.asOf.isValid() || options.fromLedger) {
+        if (options.asOf.isValid()) {
+            where << QStringLiteral("fdate <= ?");
+            spec.binds << options.asOf.toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        sql += QStringLiteral(" from cqstockbill") + clause(where);
+    } else if (!options.hideZero) {
+        // The balances are the lines summed per spelling of their texts: the same statement over
+        // them gives the same sums and the same least spellings, from a row per reel and place
+        // instead of a row per reel moved.
+        sql += QStringLiteral(" from cqstockbal") + clause(where);
+    } else {
+        // Stock on hand: the folded texts of the lines of the list that hold stock, from the
+        // index of the rows not at zero, then every row of those texts, used-up ones too, for
+        // their spellings. A line whose rows all stand at zero sums to zero and is not shown
+        // anyway. The filters hold for all rows of one folded text alike. Read in this order (a
+        // cross join keeps SQLite to it): the rows in stock are few beside the used-up ones.
+        QStringList held, joins;
+        for (const QString& field : groups) {
+            const QString k = QLatin1Char('k') + field.mid(1);
+            held << k;
+            joins << QStringLiteral("b.") + k + QStringLiteral("=g.") + k;
+        }
+        sql += QStringLiteral(" from (select distinct ") + held.join(QLatin1Char(',')) +
+               QStringLiteral(" from cqstockbal where fqty <> 0") + (where.isEmpty() ? QString() : QStringLiteral(" and ") + where.join(QStringLiteral(" and "))) +
+               QStringLiteral(") g cross join cqstockbal b") + clause(joins);
     }
-    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     sql += QStringLiteral(" group by ") + key;
     if (options.hideZero) {
         // Most groups of a busy store are used-up reels: leave them in the engine.
@@ -109,8 +134,9 @@ ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras
     return spec;
 }
 
-QStringList StockModels(TfrmData& data) { return DistinctValues(data, QStringLiteral("cqstockbill"), QStringLiteral("fxinghao")); }
+// Every spelling on a line is on a balance row while the line is there.
+QStringList StockModels(TfrmData& data) { return DistinctValues(data, QStringLiteral("cqstockbal"), QStringLiteral("fxinghao")); }
 
 QStringList StockSpecs(TfrmData& data, const QString& model) {
-    return DistinctValues(data, QStringLiteral("cqstockbill"), QStringLiteral("fguige"), QStringLiteral("fxinghao"), model);
+    return DistinctValues(data, QStringLiteral("cqstockbal"), QStringLiteral("fguige"), QStringLiteral("fxinghao"), model);
 }

@@ -18,13 +18,17 @@ struct StockQueryOptions {
     QString spec;
     QDate asOf;    // stock at the end of this day; invalid: every line
     bool hideZero = true;
+    // Sum the stock bill lines even without a date, instead of reading the balances the engine
+    // keeps (the check and the tests compare both).
+    bool fromLedger = false;
 };
 
 // The display option entries, index = option.
 QStringList StockQueryOptionNames();
 
 // The list: columns 产品名称 .. 仓位 with the option's columns hidden, one grouped statement, the
-// totals row under 存货量. The texts that make a line count as one whatever their case and the
+// totals row under 存货量. Stock on hand now is read from the balances (cqstockbal), stock at the
+// end of a day from the lines; both give the same figures and texts. The texts that make a line count as one whatever their case and the
 // spaces at either end; the model and spec filters likewise.
 ListSpec StockQuerySpec(const StockQueryOptions& options, const TSysParas& paras);
 

@@ -131,7 +131,7 @@ ListSpec StockMovesSpec(StockMove move, const QDate& from, const QDate& to, bool
     return spec;
 }
 
-ListSpec StockWarningSpec(bool above, const TSysParas& paras) {
+ListSpec StockWarningSpec(bool above, const TSysParas& paras, bool fromLedger) {
     const QString qty = paras.QtyPrecision;
     ListSpec spec;
     spec.title = StockReportPageCaption(3);
@@ -145,13 +145,18 @@ ListSpec StockWarningSpec(bool above, const TSysParas& paras) {
     };
     spec.footer = false;
     // Stock on hand of all dates, matched to the catalogue on model and spec without regard to
-    // case or surrounding spaces, as every stock page groups them.
+    // case or surrounding spaces, as every stock page groups them. The balances of used-up reels
+    // add nothing: only the rows not at zero are read.
     const QString m = FoldedSql(QStringLiteral("fxinghao")), gu = FoldedSql(QStringLiteral("fguige"));
+    const QString stock = fromLedger ? QStringLiteral("select ") + m + QStringLiteral(" as m, ") + gu +
+                                           QStringLiteral(" as g, sum(fqty) as qty from cqstockbill group by ") + m +
+                                           QStringLiteral(", ") + gu
+                                     : QStringLiteral("select kxinghao as m, kguige as g, sum(fqty) as qty from cqstockbal"
+                                                      " where fqty <> 0 group by kxinghao, kguige");
     spec.sql = QStringLiteral("select p.FXinghao, p.FGuige, p.FUnit, p.FMinStock, p.FMaxStock, coalesce(s.qty, 0)"
-                              " from cqproduct p left join (select ") +
-               m + QStringLiteral(" as m, ") + gu + QStringLiteral(" as g, sum(fqty) as qty from cqstockbill group by ") + m +
-               QStringLiteral(", ") + gu + QStringLiteral(") s on s.m = ") + FoldedSql(QStringLiteral("p.FXinghao")) +
-               QStringLiteral(" and s.g = ") + FoldedSql(QStringLiteral("p.FGuige")) + QStringLiteral(" where ") +
+                              " from cqproduct p left join (") +
+               stock + QStringLiteral(") s on s.m = ") + FoldedSql(QStringLiteral("p.FXinghao")) + QStringLiteral(" and s.g = ") +
+               FoldedSql(QStringLiteral("p.FGuige")) + QStringLiteral(" where ") +
                (above ? QStringLiteral("p.FMaxStock >= 0") : QStringLiteral("p.FMinStock >= 0")) +
                QStringLiteral(" order by p.FModelID");
     spec.rowRule = [above](ListRow& row) {

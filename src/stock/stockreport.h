@@ -23,7 +23,8 @@ ListSpec StockMovesSpec(StockMove move, const QDate& from, const QDate& to, bool
 
 // 库存存货警戒: the products with a minimum (or, `above`, a maximum) stock level and their stock on
 // hand; a product below its minimum (above its maximum) is marked white-to-blue.
-ListSpec StockWarningSpec(bool above, const TSysParas& paras);
+// Stock on hand from the balances; `fromLedger` sums the lines instead (the same figures).
+ListSpec StockWarningSpec(bool above, const TSysParas& paras, bool fromLedger = false);
 
 // Page captions, also the sheet names of their exports.
 QString StockReportPageCaption(int page);

@@ -171,3 +171,31 @@ TEST_F(SettingsTest, DatabasePageShowsTheDatabaseInUse) {
     EXPECT_TRUE(w.lvworkstations->item(0)->text().contains(QStringLiteral("只有这台电脑")));
 }
 } // namespace
+
+namespace {
+// 数据校验 says so when the derived figures equal their recount; otherwise it lists the
+// differences and mends them only when the clerk agrees. Clearing the stock clears its balances.
+TEST_F(SettingsTest, DataCheckButtonReportsAndMendsOnlyWhenAsked) {
+    data().exec("insert into cqstockbill(FInterID,FEntryID,ftype,fxinghao,fguige,fqty,famount)values(1,1,1,'YJV','3*95',10,100)");
+    TFRMSYSSETTING w(data(), paras());
+    w.show();
+    w.btndatacheck->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据一致"));
+
+    data().exec("update cqstockbal set fqty=7");
+    messages.answers = {false};
+    w.btndatacheck->click();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("发现 1 处数据不一致：\n库存余额（型号 YJV，规格 3*95）")))
+        << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().endsWith(QStringLiteral("是否按单据重算，修正以上数据？")));
+    EXPECT_EQ(data().scalar("select fqty from cqstockbal").toDouble(), 7);
+    messages.answers = {true};
+    w.btndatacheck->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("已按单据重算，全部修正。"));
+    EXPECT_EQ(data().scalar("select fqty from cqstockbal").toDouble(), 10);
+
+    messages.answers = {true};
+    w.clearButton("b10")->click();
+    EXPECT_EQ(data().GetCount("cqstockbal", "fqty"), 0);
+}
+} // namespace

@@ -1,6 +1,7 @@
 // Several clerks saving at once, each in a process of its own as on its own workstation: new
 // quotes, sale bills brought in from a shared set of quotes, out-stock bills from those sale bills,
-// receipts against them, re-saves and deletes of their own documents. Afterwards every save that
+// receipts against them, in- and out-stock bills of the same products, re-saves and deletes of
+// their own documents. Afterwards every save that
 // reported success is there as it was saved, nothing else is, no two documents share a number,
 // and every derived figure equals a recount. A client killed in the middle of a save leaves
 // nothing half-written and the others are not disturbed.
@@ -9,6 +10,7 @@
 
 #include "common/numberformat.h"
 #include "common/textutil.h"
+#include "data/datacheck.h"
 #include "data/dberror.h"
 #include "data/homefolder.h"
 #include "documents/crosstotals.h"
@@ -56,14 +58,15 @@ public:
     }
 
     void act(bool victim) {
-        const int op = int(m_rnd.bounded(victim ? 5 : 10));
+        const int op = int(m_rnd.bounded(victim ? 5 : 12));
         try {
             if (op <= 1) newQuote(victim);
             else if (op <= 4) newSaleBill(victim);
             else if (op <= 6) newOutStock();
             else if (op == 7) newReceipt();
             else if (op == 8) resave();
-            else remove();
+            else if (op == 9) remove();
+            else newStockBill(op == 10);
         } catch (const AppError& e) {
             report(QStringLiteral("FAIL %1").arg(e.message()).simplified());
         }
@@ -86,6 +89,8 @@ private:
             if (m.columns().has(QStringLiteral("FAmount"))) cents += centsOf(m.cell("FAmount", r));
             qty += ParseNumber(TrimInput(m.cell("FQty", r)));
         }
+        // Stock leaves with an out-stock bill: reported negative, as it is stored.
+        if (&m.kind() == &OutStockBillKind()) qty = -qty;
         report(QStringLiteral("OK %1 %2 %3 %4 %5").arg(m.kind().table, m.interId()).arg(m.lastRow()).arg(cents).arg(qty));
     }
     std::unique_ptr<DocumentModel> model(const DocumentKind& kind) {
@@ -157,6 +162,20 @@ private:
         m->setCell("FSaleInterID", 1, QString::number(bill));
         m->setCell("FSaleEntryID", 1, s.at(0));
         if (save(*m)) m_mine.append({&OutStockBillKind(), m->interId().toInt()});
+    }
+
+    // Several lines of the shared products in a random order, so that clerks change the same
+    // stock balances at once, in differing orders.
+    void newStockBill(bool in) {
+        auto m = model(in ? InStockBillKind() : OutStockBillKind());
+        QList<int> products{0, 1, 2, 3};
+        for (int i = 3; i > 0; --i) products.swapItemsAt(i, int(m_rnd.bounded(i + 1)));
+        const int lines = int(m_rnd.bounded(2, 5));
+        for (int r = 1; r <= lines; ++r) {
+            const auto& p = kProducts[products.at(r - 1)];
+            line(*m, r, p[0], p[1], int(m_rnd.bounded(1, 20)), in ? QString::number(m_rnd.bounded(1, 50)) : QString());
+        }
+        if (save(*m)) m_mine.append({in ? &InStockBillKind() : &OutStockBillKind(), m->interId().toInt()});
     }
 
     void newReceipt() {
@@ -322,7 +341,7 @@ protected:
                     EXPECT_EQ(s.cents, it->cents) << it.key();
                 }
                 if (table != "cqsaleshoukuan") {
-                    EXPECT_NEAR(s.qty, it->qty, 0.005) << it.key();
+                    EXPECT_NEAR(s.qty, std::abs(it->qty), 0.005) << it.key();
                 }
             }
             if (!loose.contains(table)) {
@@ -352,15 +371,18 @@ protected:
         EXPECT_EQ(text("select count(*) from cqsalebill s where abs(FOutQty-coalesce((select sum(abs(FQty)) from cqstockbill d"
                        " where d.FSaleInterID=s.FInterID and d.FSaleEntryID=s.FEntryID),0))>0.0001"),
                   "0");
+        // The stock balances (and the delivered quantities again) equal a recount of the lines.
+        EXPECT_EQ(CheckData(db()).report(), "数据一致");
         // The receivables and the stock equal the sums over what the clerks saved.
         if (loose.isEmpty()) {
             qint64 sales = 0, receipts = 0;
-            double out = 0;
+            double stock = 0;
             for (const Saved& s : expected.value("cqsalebill")) sales += s.cents;
             for (const Saved& s : expected.value("cqsaleshoukuan")) receipts += s.cents;
-            for (const Saved& s : expected.value("cqstockbill")) out += s.qty;
+            for (const Saved& s : expected.value("cqstockbill")) stock += s.qty;
             EXPECT_EQ(GetReceivable(db(), QString::fromUtf8(kCustomer), ByCustomer), CentsText(sales - receipts));
-            EXPECT_NEAR(db().scalar("select coalesce(sum(FQty),0) from cqstockbill").toDouble(), -out, 0.005);
+            EXPECT_NEAR(db().scalar("select coalesce(sum(FQty),0) from cqstockbill").toDouble(), stock, 0.005);
+            EXPECT_NEAR(db().scalar("select coalesce(sum(FQty),0) from cqstockbal").toDouble(), stock, 0.005);
         }
         // Every counter at or past the highest number its documents carry.
         const struct {

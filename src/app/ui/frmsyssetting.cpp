@@ -3,6 +3,7 @@
 #include "app/password.h"
 #include "app/syssettings.h"
 #include "common/messages.h"
+#include "data/datacheck.h"
 #include "data/frmdata.h"
 #include "data/sysparas.h"
 
@@ -288,6 +289,14 @@ QWidget* TFRMSYSSETTING::buildDatabase() {
     v->addWidget(lvworkstations, 1);
     v->addWidget(new QLabel(QStringLiteral("更换数据库：在命令行运行 cosale connect postgresql://用户@服务器/数据库，"
                                            "或 cosale connect --sqlite 改回本机数据库。")));
+    btndatacheck = new QPushButton(QStringLiteral("数据校验"));
+    btndatacheck->setObjectName(QStringLiteral("btndatacheck"));
+    btndatacheck->setAutoDefault(false);
+    auto* check = new QHBoxLayout;
+    check->addWidget(btndatacheck);
+    check->addWidget(new QLabel(QStringLiteral("核对库存余额和已送货、已出仓数量与单据重算的结果")), 1);
+    v->addLayout(check);
+    connect(btndatacheck, &QPushButton::clicked, this, Guarded([this] { btndatacheckClick(); }));
     return page;
 }
 
@@ -303,6 +312,14 @@ void TFRMSYSSETTING::showDatabase() {
         lvworkstations->addItem(QStringLiteral("（现在没有其他电脑连接）"));
     else
         lvworkstations->addItems(o.others);
+}
+
+void TFRMSYSSETTING::btndatacheckClick() {
+    const DataCheckResult found = CheckData(m_data);
+    if (found.consistent()) return Messages().information(found.report());
+    if (!Messages().question(found.report(30) + QStringLiteral("\n\n是否按单据重算，修正以上数据？"))) return;
+    MendData(m_data);
+    Messages().information(QStringLiteral("已按单据重算，全部修正。"));
 }
 
 QPushButton* TFRMSYSSETTING::clearButton(const char* name) const {

@@ -46,6 +46,7 @@ public:
     // Page "数据库": the database in use, read-only, and the other workstations on it.
     QLineEdit *eddbengine = nullptr, *eddblocation = nullptr;
     QListWidget* lvworkstations = nullptr;
+    QPushButton* btndatacheck = nullptr;
 
     QPushButton* clearButton(const char* name) const;
 
@@ -63,6 +64,7 @@ private:
     void btnsaveClick();
     void sbmodiftpasswordClick();
     void btnsyssetdateClick();
+    void btndatacheckClick();
 
     TfrmData& m_data;
     TSysParas& m_paras;
