@@ -33,6 +33,8 @@ public:
     QString identityCatchUp(const QString&, const QString&) const override { return QString(); }
     QString beginWrite() const override { return QStringLiteral("begin immediate"); }
     QString rowLock() const override { return QString(); }
+    QString nameLock() const override { return QString(); }
+    QString announceChange(const QString&) const override { return QString(); }
     // SQLite's like ignores the case of a to z.
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" like ? escape '\\'"); }
     // A firm's years of bill lines run to hundreds of megabytes; the engine's default of 2 MB of
@@ -117,6 +119,12 @@ public:
     // run after a row lock was granted sees the work of whoever held it.
     QString beginWrite() const override { return QStringLiteral("begin"); }
     QString rowLock() const override { return QStringLiteral(" for update"); }
+    QString nameLock() const override { return QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"); }
+    // The payload is a table name from code, never input: written into the text, it saves the
+    // round trips of a prepared statement on every save.
+    QString announceChange(const QString& table) const override {
+        return QStringLiteral("notify cosale_changed, '") + table + QLatin1Char('\'');
+    }
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" ilike ? escape '\\'"); }
     // Notices (an index that exists already) are no concern of the clerk's.
     QStringList sessionSettings() const override { return {QStringLiteral("set client_min_messages=warning")}; }
