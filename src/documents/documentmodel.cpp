@@ -560,6 +560,7 @@ DocumentModel::SaveResult DocumentModel::save() {
     for (const DocumentLink* l : m_kind.referredBy) RecountDocumentOutQty(m_data, *l, plan.interId);
     for (int li = 0; li < m_kind.refersTo.size(); ++li) RecountOutQty(m_data, *m_kind.refersTo.at(li), touched.at(li));
     if (m_kind.afterSave) m_kind.afterSave(*this, m_data);
+    m_data.announceChange(m_kind.table);
     if (isNew()) {
         const DocumentNumbers n = AllocateNumber(m_data, m_paras, m_kind);
         m_data.exec("update " + m_kind.table + " set FInterID=?,FBillNo=? where FInterID=?", {n.interId, n.billNo, plan.interId});
@@ -567,7 +568,6 @@ DocumentModel::SaveResult DocumentModel::save() {
         plan.billNo = n.billNo;
         version = StartDocumentVersion(m_data, m_kind.table, n.interId, m_paras.LoginUserName);
     }
-    m_data.announceChange(m_kind.table);
     tx.commit();
     m_version = version.version;
 
