@@ -401,19 +401,20 @@ QString DocumentModel::goneSourceLine(const DocumentLink& link, const QList<QPai
     const bool product = m_cols.has(QStringLiteral("FXinghao")) && m_cols.has(QStringLiteral("FGuige"));
     for (int r : rows) {
         const int inter = TrimInput(cell(link.interField, r)).toInt(), entry = TrimInput(cell(link.entryField, r)).toInt();
-        if (inter <= 0 || entry <= 0) continue;
+        // A link stored before was kept right by the source's saves themselves (they refuse to
+        // remove a delivered line and carry the link when lines move); only a new one can be stale.
+        if (inter <= 0 || entry <= 0 || stored.contains({inter, entry})) continue;
         if (!sources.contains(inter)) {
             QHash<int, QPair<QString, QString>>& lines = sources[inter];
             QSqlQuery q = m_data.exec("select FEntryID,fxinghao,fguige from " + link.toTable + " where FInterID=?", {inter});
             while (q.next()) lines.insert(q.value(0).toInt(), {FoldedText(fieldText(q.value(1))), FoldedText(fieldText(q.value(2)))});
         }
         const auto& lines = sources.value(inter);
-        // A line brought in before keeps its link even when the source line's product was edited
-        // since; a line brought in now must still find the product the clerk picked.
+        // The line must still be there and hold the product the clerk brought in: a save of the
+        // source that removed a line numbers the later ones anew.
         const bool gone = !lines.contains(entry) ||
-                          (product && !stored.contains({inter, entry}) &&
-                           lines.value(entry) != QPair<QString, QString>(FoldedText(cell(QStringLiteral("FXinghao"), r)),
-                                                                         FoldedText(cell(QStringLiteral("FGuige"), r))));
+                          (product && lines.value(entry) != QPair<QString, QString>(FoldedText(cell(QStringLiteral("FXinghao"), r)),
+                                                                                    FoldedText(cell(QStringLiteral("FGuige"), r))));
         if (gone)
             return QStringLiteral("第%1行引入的%2行已被删除，或已不是该行的产品，不能保存。请删除该行后重新引入。")
                 .arg(r)

@@ -133,9 +133,9 @@ private:
     struct Plan;
     void fillHeaderOnNew();
     QVariant valueFor(const QString& field, int row, const Plan& plan, int entry) const;
-    // Inside the save, after the source documents were locked: the message when a grid row's link
-    // points at a source line that is gone or, for a link new in this save, now holds another
-    // product; "" when every link holds.
+    // Inside the save, after the source documents were locked: the message when a link new in
+    // this save points at a source line that is gone or now holds another product; "" when every
+    // link holds.
     QString goneSourceLine(const DocumentLink& link, const QList<QPair<int, int>>& stored, const QList<int>& rows) const;
 
     const DocumentKind& m_kind;
