@@ -132,6 +132,11 @@ void BM_ConcurrentSaves(benchmark::State& state) {
     }
     const int clerks = int(state.range(0));
     constexpr int kSavesEach = 40;
+    // The first saves of a process pay for cold caches on both sides (the server's plans and
+    // pages, the program's first statements): untimed, so that one clerk's figure, the yardstick
+    // of the others, is that of a clerk at work.
+    static const bool warmed = (clerkSaves(99, 20), true);
+    (void)warmed;
     std::vector<double> all;
     double seconds = 0;
     for (auto _ : state) {

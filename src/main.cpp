@@ -169,6 +169,8 @@ int main(int argc, char** argv) {
         return fail(e.message());
     }
 
+    // The lists say when another workstation's save made them stale (PostgreSQL).
+    RunGuarded([] { frmData().listenForChanges(); });
     TfrmMain window(frmData(), SysParas());
     QObject::connect(&guard, &SingleInstance::activationRequested, &window, &TfrmMain::bringToFront);
     // Without a window manager "maximised" means nothing: fill the screen by hand.

@@ -7,8 +7,7 @@
 #include <QSqlQuery>
 
 namespace {
-qlonglong counterValue(TfrmData& data, const QString& counter, const QString& lock) {
-    const QString text = data.GetFieldText("pisysparameter", "fparameter", "where FName=?" + lock, {counter}).trimmed();
+qlonglong parseCounter(const QString& counter, const QString& text) {
     if (text.isEmpty()) return 0;
     bool ok = false;
     const qlonglong v = text.toLongLong(&ok);
@@ -16,12 +15,34 @@ qlonglong counterValue(TfrmData& data, const QString& counter, const QString& lo
         throw AppError(QStringLiteral("单据编号计数器【%1】的值“%2”不是整数，请在系统设置中重置单据编号。").arg(counter, text));
     return v;
 }
+
+// The counter's row read (and locked with `lock`); false when there is none.
+bool readCounter(TfrmData& data, const QString& counter, const QString& lock, qlonglong* value) {
+    QSqlQuery q = data.exec("select fparameter from pisysparameter where FName=?" + lock, {counter});
+    if (!q.next()) return false;
+    *value = parseCounter(counter, fieldText(q.value(0)).trimmed());
+    return true;
+}
 } // namespace
 
-qlonglong BillCounterValue(TfrmData& data, const QString& counter) { return counterValue(data, counter, QString()); }
+qlonglong BillCounterValue(TfrmData& data, const QString& counter) {
+    qlonglong v = 0;
+    readCounter(data, counter, QString(), &v);
+    return v;
+}
 
 qlonglong LockBillCounter(TfrmData& data, const QString& counter) {
-    return counterValue(data, counter, data.dialect().rowLock());
+    const SqlDialect& d = data.dialect();
+    qlonglong v = 0;
+    if (readCounter(data, counter, d.rowLock(), &v) || d.nameLock().isEmpty()) return v;
+    // A missing row locks nothing, and two saves would take the same numbers: the first to lock
+    // the counter's name makes the row, the other waits for that and then locks the row.
+    data.exec(d.nameLock(), {counter});
+    if (!readCounter(data, counter, d.rowLock(), &v)) {
+        SetBillCounter(data, counter, 0);
+        readCounter(data, counter, d.rowLock(), &v);
+    }
+    return v;
 }
 
 namespace {

@@ -57,6 +57,8 @@ public:
     QString identityCatchUp(const QString&, const QString&) const override { return QString(); }
     QString beginWrite() const override { return QStringLiteral("begin immediate"); }
     QString rowLock() const override { return QString(); }
+    QString nameLock() const override { return QString(); }
+    QString announceChange(const QString&) const override { return QString(); }
     // SQLite's like ignores the case of a to z.
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" like ? escape '\\'"); }
     QString roundHalfAway(const QString& expr) const override { return QStringLiteral("round(") + expr + QLatin1Char(')'); }
@@ -176,6 +178,12 @@ public:
     // run after a row lock was granted sees the work of whoever held it.
     QString beginWrite() const override { return QStringLiteral("begin"); }
     QString rowLock() const override { return QStringLiteral(" for update"); }
+    QString nameLock() const override { return QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"); }
+    // The payload is a table name from code, never input: written into the text, it saves the
+    // round trips of a prepared statement on every save.
+    QString announceChange(const QString& table) const override {
+        return QStringLiteral("notify cosale_changed, '") + table + QLatin1Char('\'');
+    }
     QString likeNoCase(const QString& expr) const override { return expr + QStringLiteral(" ilike ? escape '\\'"); }
     // round() of a numeric rounds halves away from zero; of a double, to even.
     QString roundHalfAway(const QString& expr) const override {

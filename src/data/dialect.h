@@ -59,6 +59,13 @@ public:
     // so that what a save decides from them (a counter, a version, a recount) cannot change under
     // it. Empty where the write transaction already keeps every other writer out (SQLite).
     virtual QString rowLock() const = 0;
+    // A statement that locks a name (one bound text) until the transaction ends, for a row that
+    // may not exist yet and so offers nothing to lock. Empty where the write transaction keeps
+    // every other writer out already.
+    virtual QString nameLock() const = 0;
+    // The statement that tells other connections, when the transaction commits, that documents
+    // of `table` (a name from code) changed; empty where no other workstation can listen.
+    virtual QString announceChange(const QString& table) const = 0;
 
     // "expr matches the bound pattern ignoring case", with \ as the escape of % and _.
     virtual QString likeNoCase(const QString& expr) const = 0;

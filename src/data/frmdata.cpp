@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <cmath>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 QAtomicInt connectionCounter;
@@ -109,6 +110,28 @@ void TfrmData::openConnection() {
                               .arg(m_location.connection, engineMessage(db.lastError()).simplified()));
     }
     for (const QString& sql : m_dialect->sessionSettings()) exec(sql);
+    // A new connection listens again: the server forgot the old one's LISTEN with it.
+    if (m_listening) subscribe();
+}
+
+void TfrmData::listenForChanges() {
+    m_listening = true;
+    if (isOpen()) subscribe();
+}
+
+void TfrmData::subscribe() {
+    if (m_dialect->announceChange(QString()).isEmpty()) return;
+    QSqlDriver* driver = database().driver();
+    if (!driver) return;
+    if (!driver->subscribedToNotifications().contains(DataChanges::channel()) &&
+        !driver->subscribeToNotification(DataChanges::channel()))
+        throw DbError(engineMessage(driver->lastError()), QStringLiteral("listen ") + DataChanges::channel());
+    QObject::connect(driver, &QSqlDriver::notification, &m_changes, &DataChanges::onNotification, Qt::UniqueConnection);
+}
+
+void TfrmData::announceChange(const QString& table) {
+    const QString sql = m_dialect->announceChange(table.toLower());
+    if (!sql.isEmpty()) exec(sql);
 }
 
 void TfrmData::useWriteAheadLog() {
@@ -146,8 +169,27 @@ void TfrmData::checkConnectionLost(const QString& sql, const QString& reason) {
                   sql);
 }
 
+bool TfrmData::serverHasHungUp() {
+    if (m_location.engine != SqlEngine::PostgreSQL) return false;
+    PGconn* conn = pgHandle(database());
+    if (!conn) return false;
+    if (PQstatus(conn) != CONNECTION_OK) return true;
+    // A server that restarted, or ended this session, has closed its end of the socket: the
+    // poll says so without reading anything (a notification waiting there stays for Qt's driver)
+    // and without a round trip.
+    pollfd p{PQsocket(conn), POLLRDHUP, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 void TfrmData::reconnectIfLost() {
-    if (!m_lost || m_transactionDepth > 0) return;
+    if (m_transactionDepth > 0) return;
+    // Between actions only: the server may have gone away while the workstation stood idle, and
+    // the next action then starts on a new connection instead of failing on the old one.
+    if (!m_lost && serverHasHungUp()) {
+        m_lost = true;
+        close();
+    }
+    if (!m_lost) return;
     // Cleared first: the new connection's own settings run through exec(), which would otherwise
     // come back here and connect again, without end.
     m_lost = false;
@@ -211,6 +253,34 @@ QSqlQuery TfrmData::exec(const QString& sql, const QVariantList& binds) {
         throw DbError(reason, sql);
     }
     return q;
+}
+
+QSqlQuery TfrmData::prepare(const QString& sql) {
+    reconnectIfLost();
+    QSqlDatabase db = database();
+    if (!db.isOpen()) {
+        if (m_lost) throw DbError(QStringLiteral("数据库连接已断开，当前操作没有完成。"), sql);
+        throw DbError(QStringLiteral("数据库没有打开。"), sql);
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(m_location.engine == SqlEngine::SQLite);
+    if (!q.prepare(sql)) {
+        const QString reason = engineMessage(q.lastError());
+        checkConnectionLost(sql, reason);
+        throw DbError(reason, sql);
+    }
+    return q;
+}
+
+void TfrmData::execPrepared(QSqlQuery& q, const QVariantList& binds) {
+    ++m_statements;
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
+    ClearUpperVectorState();
+    if (!q.exec()) {
+        const QString reason = engineMessage(q.lastError());
+        checkConnectionLost(q.lastQuery(), reason);
+        throw DbError(reason, q.lastQuery());
+    }
 }
 
 QVariant TfrmData::scalar(const QString& sql, const QVariantList& binds) {

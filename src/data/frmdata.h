@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datachanges.h"
 #include "data/dblocation.h"
 #include "data/dialect.h"
 
@@ -44,8 +45,22 @@ public:
     // Open write transactions (Transaction guards) on this connection.
     int transactionDepth() const { return m_transactionDepth; }
 
+    // Word of documents other workstations saved or deleted, once listenForChanges() was called
+    // (PostgreSQL; SQLite serves one workstation and never sends it).
+    DataChanges& changes() { return m_changes; }
+    // Listens for that word from now on, on this connection and on any it is renewed with. Only
+    // for a connection of a thread with an event loop (the program's windows).
+    void listenForChanges();
+    // Inside a save's or delete's transaction: tells the other workstations' lists that documents
+    // of `table` changed (when it commits). `table` comes from code.
+    void announceChange(const QString& table);
+
     // Runs one statement with positional (?) or named (:name) bound values.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {});
+    // One statement run many times with different values (an import, a batch of receipts):
+    // prepared once, then each run through execPrepared(), which fails as exec() does.
+    QSqlQuery prepare(const QString& sql);
+    void execPrepared(QSqlQuery& q, const QVariantList& binds);
     // Statements run through exec() so far (benchmarks count what an action costs).
     quint64 statementCount() const { return m_statements; }
     // First column of the first row, or an invalid QVariant when there is no row.
@@ -70,11 +85,14 @@ private:
     friend class RowReader;   // counts its statements, which bypass exec() on SQLite
     friend class Transaction; // keeps the depth, which decides when a lost connection may be renewed
     void openConnection();
+    void subscribe();
     // Called when a statement failed: when the server has gone, closes the connection and throws
     // the message that says so.
     void checkConnectionLost(const QString& sql, const QString& reason);
-    // Before a statement outside any transaction: a connection lost earlier is made anew.
+    // Before a statement outside any transaction: a connection lost earlier, or found closed by
+    // the server since the last action, is made anew.
     void reconnectIfLost();
+    bool serverHasHungUp();
 
     QString m_connection;
     DatabaseLocation m_location;
@@ -82,6 +100,8 @@ private:
     quint64 m_statements = 0;
     int m_transactionDepth = 0;
     bool m_lost = false;
+    bool m_listening = false;
+    DataChanges m_changes;
 };
 
 // The program's data module (the one the windows use); tests and tools may make their own.

@@ -125,7 +125,7 @@ void DocumentModel::newDocument() {
     m_lines.setRowCountAll(3);
     m_lines.renumberRows();
     fillHeaderOnNew();
-    m_header[QStringLiteral("fbillno")] = NextBillNo(m_data, m_paras, m_kind.counter, m_kind.counterWidth);
+    m_header[QStringLiteral("fbillno")] = ProposeBillNo(m_data, m_paras, m_kind);
     m_modified = false;
     Q_EMIT stateChanged();
     Q_EMIT headerChanged();
@@ -388,6 +388,41 @@ QVariant DocumentModel::valueFor(const QString& field, int row, const Plan& plan
     return m_kind.writeValue ? m_kind.writeValue(*this, row, field, v) : v;
 }
 
+namespace {
+// No document has a negative internal number, and a save's rows under it are seen by no other
+// connection before they are renumbered in the same transaction.
+constexpr int kProvisionalInterId = -1;
+} // namespace
+
+QString DocumentModel::goneSourceLine(const DocumentLink& link, const QList<QPair<int, int>>& stored, const QList<int>& rows) const {
+    // Read after the source documents were locked: what a save of them committed is seen, and
+    // none can change them before this save ends.
+    QHash<int, QHash<int, QPair<QString, QString>>> sources;
+    const bool product = m_cols.has(QStringLiteral("FXinghao")) && m_cols.has(QStringLiteral("FGuige"));
+    for (int r : rows) {
+        const int inter = TrimInput(cell(link.interField, r)).toInt(), entry = TrimInput(cell(link.entryField, r)).toInt();
+        // A link stored before was kept right by the source's saves themselves (they refuse to
+        // remove a delivered line and carry the link when lines move); only a new one can be stale.
+        if (inter <= 0 || entry <= 0 || stored.contains({inter, entry})) continue;
+        if (!sources.contains(inter)) {
+            QHash<int, QPair<QString, QString>>& lines = sources[inter];
+            QSqlQuery q = m_data.exec("select FEntryID,fxinghao,fguige from " + link.toTable + " where FInterID=?", {inter});
+            while (q.next()) lines.insert(q.value(0).toInt(), {FoldedText(fieldText(q.value(1))), FoldedText(fieldText(q.value(2)))});
+        }
+        const auto& lines = sources.value(inter);
+        // The line must still be there and hold the product the clerk brought in: a save of the
+        // source that removed a line numbers the later ones anew.
+        const bool gone = !lines.contains(entry) ||
+                          (product && lines.value(entry) != QPair<QString, QString>(FoldedText(cell(QStringLiteral("FXinghao"), r)),
+                                                                                    FoldedText(cell(QStringLiteral("FGuige"), r))));
+        if (gone)
+            return QStringLiteral("第%1行引入的%2行已被删除，或已不是该行的产品，不能保存。请删除该行后重新引入。")
+                .arg(r)
+                .arg(link.toTable == QLatin1String("cqsalequote") ? QStringLiteral("报价单") : QStringLiteral("送货单"));
+    }
+    return QString();
+}
+
 DocumentModel::SaveResult DocumentModel::save() {
     SaveResult result;
     const auto fail = [&](const QString& message, const QString& field) {
@@ -435,7 +470,9 @@ DocumentModel::SaveResult DocumentModel::save() {
     QList<QList<QPair<int, int>>> touched;
     DocumentVersion version;
     // Locks in one order for every save: the document's own version, then the documents its lines
-    // deliver, then the counter. Two saves never wait for each other in a circle.
+    // deliver, then the counter. Two saves never wait for each other in a circle. The counter,
+    // which every new document of the kind waits for, comes last and is held only for the few
+    // statements before the commit.
     if (!isNew() && !ClaimDocumentVersion(m_data, m_kind.table, m_interId.toInt(), m_version, m_paras.LoginUserName, false,
                                           &version)) {
         result.conflict = true;
@@ -443,7 +480,8 @@ DocumentModel::SaveResult DocumentModel::save() {
     }
     for (int li = 0; li < m_kind.refersTo.size(); ++li) {
         const DocumentLink* l = m_kind.refersTo.at(li);
-        QList<QPair<int, int>> lines = isNew() ? QList<QPair<int, int>>() : LinkedTargets(m_data, *l, m_interId.toInt());
+        const QList<QPair<int, int>> stored = isNew() ? QList<QPair<int, int>>() : LinkedTargets(m_data, *l, m_interId.toInt());
+        QList<QPair<int, int>> lines = stored;
         for (int r : plan.rows) {
             const int inter = TrimInput(cell(l->interField, r)).toInt(), entry = TrimInput(cell(l->entryField, r)).toInt();
             if (inter > 0 && entry > 0 && !lines.contains({inter, entry})) lines.append({inter, entry});
@@ -452,16 +490,21 @@ DocumentModel::SaveResult DocumentModel::save() {
         for (const auto& line : lines) documents << line.first;
         // The recount below then sees every delivery of these lines that others committed.
         LockDocuments(m_data, l->toTable, documents);
+        const QString gone = goneSourceLine(*l, stored, plan.rows);
+        if (!gone.isEmpty()) return fail(gone, QString());
         touched.append(lines);
     }
     if (isNew()) {
-        const DocumentNumbers n = AllocateNumber(m_data, m_paras, m_kind);
-        plan.interId = n.interId;
-        plan.billNo = n.billNo;
-        version = StartDocumentVersion(m_data, m_kind.table, n.interId, m_paras.LoginUserName);
+        // The lines go in under a number no document has; the real numbers replace it at the end.
+        plan.interId = kProvisionalInterId;
     } else {
         plan.interId = m_interId.toInt();
         plan.billNo = billNo;
+        // Another document of the kind may have been given this number since the check above.
+        if (billNo != m_data.GetFieldText(m_kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FInterID=?"), {plan.interId})
+                          .trimmed() &&
+            !ClaimRenamedBillNo(m_data, m_kind, billNo, plan.interId))
+            return fail(QStringLiteral("单号已被使用。单号不允许重复，请更改！"), QStringLiteral("fbillno"));
         // A line that later documents deliver cannot go: their links would point at nothing, or
         // at another product once the lines are numbered anew.
         for (const DocumentLink* l : m_kind.referredBy)
@@ -518,6 +561,14 @@ DocumentModel::SaveResult DocumentModel::save() {
     for (const DocumentLink* l : m_kind.referredBy) RecountDocumentOutQty(m_data, *l, plan.interId);
     for (int li = 0; li < m_kind.refersTo.size(); ++li) RecountOutQty(m_data, *m_kind.refersTo.at(li), touched.at(li));
     if (m_kind.afterSave) m_kind.afterSave(*this, m_data);
+    m_data.announceChange(m_kind.table);
+    if (isNew()) {
+        const DocumentNumbers n = AllocateNumber(m_data, m_paras, m_kind);
+        m_data.exec("update " + m_kind.table + " set FInterID=?,FBillNo=? where FInterID=?", {n.interId, n.billNo, plan.interId});
+        plan.interId = n.interId;
+        plan.billNo = n.billNo;
+        version = StartDocumentVersion(m_data, m_kind.table, n.interId, m_paras.LoginUserName);
+    }
     tx.commit();
     m_version = version.version;
 

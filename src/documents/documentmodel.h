@@ -133,6 +133,10 @@ private:
     struct Plan;
     void fillHeaderOnNew();
     QVariant valueFor(const QString& field, int row, const Plan& plan, int entry) const;
+    // Inside the save, after the source documents were locked: the message when a link new in
+    // this save points at a source line that is gone or now holds another product; "" when every
+    // link holds.
+    QString goneSourceLine(const DocumentLink& link, const QList<QPair<int, int>>& stored, const QList<int>& rows) const;
 
     const DocumentKind& m_kind;
     TfrmData& m_data;

@@ -14,37 +14,30 @@
 #include <QSqlQuery>
 
 DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const DocumentKind& kind) {
-    DocumentNumbers n;
-    // Saves of new documents of the kind queue here until this transaction ends: the counter and
-    // max + 1 below are then read after the previous save's numbers were committed.
-    if (!kind.numbersGuard.isEmpty() && kind.numbersGuard != kind.counter) LockBillCounter(data, kind.numbersGuard);
-    LockBillCounter(data, kind.counter);
-    // The counter can lag behind the numbers in use (a reset counter, a restored older database):
-    // a number another document carries is passed over, so two documents never share one.
-    for (;;) {
-        n.billNo = NextBillNo(data, paras, kind.counter, kind.counterWidth);
-        AdvanceBillCounter(data, kind.counter);
-        if (n.billNo.isEmpty() || data.GetCount(kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FBillNo=?"), {n.billNo}) == 0)
-            break;
-    }
-    n.interId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID")).toInt();
-    return n;
+    return AllocateNumbers(data, paras, kind, 1).first();
 }
 
 QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, const DocumentKind& kind, int count) {
     QList<DocumentNumbers> out;
     if (count <= 0) return out;
+    // Saves of new documents of the kind (and renames to a number of its) queue here until this
+    // transaction ends: the counter and max + 1 below are then read after the previous save's
+    // numbers were committed. The caller has done all else it can before, so the queue moves fast.
+    // Kinds that share a table (in- and out-stock bills) queue on one row first, since max + 1 of
+    // the shared table is theirs together.
     if (!kind.numbersGuard.isEmpty() && kind.numbersGuard != kind.counter) LockBillCounter(data, kind.numbersGuard);
     qlonglong counter = LockBillCounter(data, kind.counter);
-    const int firstId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID")).toInt();
-    QSqlQuery used(data.database());
-    const QString sql = "select count(*) from " + kind.table + " where FBillNo=?";
-    if (!used.prepare(sql)) throw DbError(used.lastError().text(), sql);
+    // Past the stored documents only: the caller's own lines may stand under a provisional
+    // negative number until these numbers replace it.
+    const int firstId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID"), QStringLiteral("where FInterID>0")).toInt();
+    // The counter can lag behind the numbers in use (a counter reset in the settings, a restored
+    // or migrated database): a number another document carries is passed over, so two documents
+    // never share one and the counter ends past the highest number taken.
+    QSqlQuery used = data.prepare("select count(*) from " + kind.table + " where FBillNo=?");
     while (out.size() < count) {
         const QString billNo = FormatBillNo(paras, kind.counter, ++counter, kind.counterWidth);
         if (!billNo.isEmpty()) {
-            used.bindValue(0, billNo);
-            if (!used.exec()) throw DbError(used.lastError().databaseText(), sql);
+            data.execPrepared(used, {billNo});
             const bool taken = used.next() && used.value(0).toInt() > 0;
             used.finish();
             if (taken) continue;
@@ -53,6 +46,24 @@ QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, c
     }
     SetBillCounter(data, kind.counter, counter);
     return out;
+}
+
+bool ClaimRenamedBillNo(TfrmData& data, const DocumentKind& kind, const QString& billNo, int interId) {
+    // The counter's lock is the one every new number of the kind is taken under: two renames to
+    // one number, or a rename and a new document, decide one after the other.
+    LockBillCounter(data, kind.counter);
+    return data.GetCount(kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FBillNo=? and FInterID<>?"),
+                         {billNo, interId}) == 0;
+}
+
+QString ProposeBillNo(TfrmData& data, const TSysParas& paras, const DocumentKind& kind) {
+    qlonglong counter = BillCounterValue(data, kind.counter);
+    for (;;) {
+        const QString billNo = FormatBillNo(paras, kind.counter, ++counter, kind.counterWidth);
+        if (billNo.isEmpty() ||
+            data.GetCount(kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FBillNo=?"), {billNo}) == 0)
+            return billNo;
+    }
 }
 
 QList<int> ReferredEntries(TfrmData& data, const DocumentLink& link, int interId) {
@@ -162,6 +173,7 @@ DocumentSaveResult DeleteDocument(TfrmData& data, const DocumentKind& kind, int 
     }
     data.exec("delete from " + kind.table + " where FInterID=?", {interId});
     for (const auto& [link, lines] : touched) RecountOutQty(data, *link, lines);
+    data.announceChange(kind.table);
     tx.commit();
     result.saved = true;
     return result;

@@ -25,6 +25,15 @@ DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const Doc
 // with the counter read and written once.
 QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, const DocumentKind& kind, int count);
 
+// Inside the save's transaction of a stored document whose bill number the clerk changed: true
+// when no other document of the kind carries `billNo`, decided under the kind's counter lock, so
+// that two documents renamed to one number at once never both keep it.
+bool ClaimRenamedBillNo(TfrmData& data, const DocumentKind& kind, const QString& billNo, int interId);
+
+// The number a new document of the kind is shown with before its save: the counter's next one,
+// passing over numbers in use. The save takes its number afresh (AllocateNumber).
+QString ProposeBillNo(TfrmData& data, const TSysParas& paras, const DocumentKind& kind);
+
 // The lines of `link.toTable` document `interId` that lines of link.fromTable refer to, with the
 // entries referring (ascending by entry).
 QList<int> ReferredEntries(TfrmData& data, const DocumentLink& link, int interId);

@@ -55,11 +55,13 @@ bool ClaimDocumentVersion(TfrmData& data, const QString& table, int interId, int
 }
 
 DocumentVersion StartDocumentVersion(TfrmData& data, const QString& table, int interId, const QString& user) {
-    data.exec(QStringLiteral("insert into cqdocversion(FTable,FInterID,FVersion,FUser,FWhen,FDeleted)values(?,?,1,?,?,0)"
-                             " on conflict(FTable,FInterID) do update set FVersion=cqdocversion.FVersion+1,"
-                             "FUser=excluded.FUser,FWhen=excluded.FWhen,FDeleted=0"),
-              {table.toLower(), interId, user, nowText()});
-    return readVersion(data, table, interId);
+    const QString when = nowText();
+    // One statement: it runs while the kind's counter is locked, which other saves wait for.
+    QSqlQuery q = data.exec(QStringLiteral("insert into cqdocversion(FTable,FInterID,FVersion,FUser,FWhen,FDeleted)values(?,?,1,?,?,0)"
+                                           " on conflict(FTable,FInterID) do update set FVersion=cqdocversion.FVersion+1,"
+                                           "FUser=excluded.FUser,FWhen=excluded.FWhen,FDeleted=0 returning FVersion"),
+                            {table.toLower(), interId, user, when});
+    return {q.next() ? q.value(0).toInt() : 1, user, when, false};
 }
 
 void LockDocuments(TfrmData& data, const QString& table, QList<int> interIds) {

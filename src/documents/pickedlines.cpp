@@ -11,13 +11,10 @@
 QList<PickedSourceLine> ReadPickedLines(TfrmData& data, const QString& table, const QString& document, const QString& done,
                                         const QList<PickedLine>& picked, QStringList* skipped) {
     const QString sql = "select *,(fqty-coalesce(FOutQty,0)) as leftqty from " + table + " where FInterID=? and FEntryID=?";
-    QSqlQuery q(data.database());
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    QSqlQuery q = data.prepare(sql);
     QList<PickedSourceLine> found;
     for (const PickedLine& p : picked) {
-        q.bindValue(0, p.interId);
-        q.bindValue(1, p.entryId);
-        if (!q.exec()) throw DbError(q.lastError().databaseText(), sql);
+        data.execPrepared(q, {p.interId, p.entryId});
         const QString name = document + QStringLiteral("行【") + PickedLineName(p) + QStringLiteral("】");
         if (!q.next()) {
             skipped->append(name + QStringLiteral("已被删除，未引入。"));

@@ -130,20 +130,18 @@ int ImportGridRows(TfrmData& data, const GridModel& grid, int classId, const std
     int id = NextModelId(data);
     int index = NextProductIndex(data, classId);
     // One prepared statement for all rows: preparing per row would cost as much as the inserts.
-    QSqlQuery q(data.database());
-    const QString sql = QStringLiteral("insert into cqproduct(FModelID,FClassID,FName,FXinghao,FGuige,FUnit,FIndex) values(?,?,?,?,?,?,?)");
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    QSqlQuery q = data.prepare(
+        QStringLiteral("insert into cqproduct(FModelID,FClassID,FName,FXinghao,FGuige,FUnit,FIndex) values(?,?,?,?,?,?,?)"));
     int count = 0;
     for (int r = 1; r < grid.rowCountAll(); ++r) {
-        q.bindValue(0, id);
-        q.bindValue(1, classId);
+        QVariantList binds{id, classId};
         for (int c = 1; c <= 4; ++c) {
             // An empty cell is stored as an empty text, not as NULL.
             const QString v = TrimInput(grid.cell(c, r));
-            q.bindValue(c + 1, v.isNull() ? QStringLiteral("") : v);
+            binds << (v.isNull() ? QStringLiteral("") : v);
         }
-        q.bindValue(6, index);
-        if (!q.exec()) throw DbError(q.lastError().text(), sql);
+        binds << index;
+        data.execPrepared(q, binds);
         ++id;
         ++index;
         ++count;

@@ -112,21 +112,19 @@ QStringList WriteAutoCollection(TfrmData& data, const TSysParas& paras, const Au
         return numbers;
     }
     const QList<DocumentNumbers> taken = AllocateNumbers(data, paras, ReceiptKind(), int(plan.lines.size()));
-    QSqlQuery q(data.database());
-    const QString sql = QStringLiteral(
+    QSqlQuery q = data.prepare(QStringLiteral(
         "insert into cqsaleshoukuan(finterid,fdate,fbillno,foutstockno,fcs,FInvoiceNo,fcontractno,fzhidan,fjingshou,"
-        "fyewuyuan,fmemo,famount)values(?,?,?,?,?,?,?,?,?,'',?,?)");
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+        "fyewuyuan,fmemo,famount)values(?,?,?,?,?,?,?,?,?,'',?,?)"));
     const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
     const QString memo = QStringLiteral("自动收款生成");
     for (int i = 0; i < plan.lines.size(); ++i) {
         const AutoCollectLine& l = plan.lines.at(i);
         const QVariantList binds{taken.at(i).interId, date, taken.at(i).billNo, l.billNo, l.customer, l.invoiceNo,
                                  l.contract, paras.LoginUserName, paras.LoginUserName, memo, CentsValue(l.pay)};
-        for (int b = 0; b < binds.size(); ++b) q.bindValue(b, binds.at(b));
-        if (!q.exec()) throw DbError(q.lastError().databaseText(), sql);
+        data.execPrepared(q, binds);
         numbers << taken.at(i).billNo;
     }
+    data.announceChange(ReceiptKind().table);
     tx.commit();
     return numbers;
 }

@@ -47,7 +47,7 @@ void ReceiptModel::newReceipt(const QDate& today) {
     const DocumentKind& kind = ReceiptKind();
     m_interId = QStringLiteral("0");
     m_version = 0;
-    setValue("fbillno", NextBillNo(m_data, m_paras, kind.counter, kind.counterWidth));
+    setValue("fbillno", ProposeBillNo(m_data, m_paras, kind));
     setValue("fcs", m_paras.DefaultCustomer);
     setValue("fdate", today.toString(QStringLiteral("yyyy-MM-dd")));
     for (const char* f : {"finvoiceno", "fcontractno", "famount", "fmemo", "fzhidan", "fjingshou", "fyewuyuan"})
@@ -140,6 +140,7 @@ ReceiptModel::SaveResult ReceiptModel::save() {
         m_data.exec(QStringLiteral("insert into cqsaleshoukuan(finterid,fdate,fbillno,foutstockno,fcs,FInvoiceNo,"
                                    "fcontractno,fzhidan,fjingshou,fyewuyuan,fmemo,famount)values(?,?,?,?,?,?,?,?,?,?,?,?)"),
                     binds);
+        m_data.announceChange(kind.table);
         tx.commit();
         m_version = version.version;
     }

@@ -231,7 +231,8 @@ protected:
     void dropConnection() {
         TfrmData admin;
         admin.open(DatabaseLocation::postgres(qEnvironmentVariable("COSALE_TEST_POSTGRES")));
-        admin.exec("select pg_terminate_backend(pid) from pg_stat_activity where datname=? and pid<>pg_backend_pid()",
+        // Waits until the sessions have ended, as they have once a server has restarted.
+        admin.exec("select pg_terminate_backend(pid,5000) from pg_stat_activity where datname=? and pid<>pg_backend_pid()",
                    {m_pgConnection.section("dbname=", -1)});
         admin.close();
     }
@@ -253,6 +254,25 @@ TEST_F(PostgresHome, ALostConnectionEndsTheActionAndTheNextOneReconnects) {
     EXPECT_EQ(data().GetCount("cqsaleshoukuan", "finterid"), 0);
     data().exec("insert into cqsaleshoukuan(finterid,fbillno,famount) values(?,?,?)", {3, "SK-3", 7});
     EXPECT_EQ(text("select fbillno from cqsaleshoukuan"), "SK-3");
+}
+
+// A server restarted while the workstation stood idle ends its session as above: the next
+// action finds the connection closed before it begins, connects anew with the session's
+// settings, and works; nothing is lost because nothing had begun.
+TEST_F(PostgresHome, TheFirstActionAfterTheServerEndedAnIdleSessionWorks) {
+    for (int round = 0; round < 2; ++round) {
+        const QString before = text("select pg_backend_pid()");
+        dropConnection();
+        // Write first in one round, read first in the other: either way the action works.
+        if (round == 0) {
+            Transaction tx(data());
+            data().exec("insert into cqsaleshoukuan(finterid,fbillno,famount) values(?,?,?)", {1, "SK-1", 5});
+            tx.commit();
+        }
+        EXPECT_EQ(text("select count(*) from cqsaleshoukuan"), "1");
+        EXPECT_NE(text("select pg_backend_pid()"), before) << "a new session";
+        EXPECT_EQ(text("show client_min_messages"), "warning") << "the session's settings ran again";
+    }
 }
 
 TEST_F(PostgresHome, OtherWorkstationsAreNamed) {

@@ -15,7 +15,12 @@
 #include "sales/unpaidbills.h"
 #include "stock/stockbillkind.h"
 
+#include <QSemaphore>
+#include <QThread>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -199,6 +204,150 @@ TEST_F(ConflictTest, AConnectionLostInTheMiddleOfASaveLeavesNothingHalfWritten) 
     b.cellEdited(b.col("FQty"), 1, "55");
     EXPECT_TRUE(b.save().saved);
     EXPECT_EQ(std::fabs(other.scalar("select sum(FQty) from cqsalequote where FInterID=?", {id}).toDouble()), 55);
+}
+
+// Another workstation's save in progress: `work` runs on a connection of its own in another
+// thread inside a transaction, which then stays open a while before it commits. What the test
+// does meanwhile meets it as two clerks saving at the same moment do.
+class SaveInProgress {
+public:
+    SaveInProgress(const DatabaseLocation& where, std::function<void(TfrmData&)> work)
+        : m_thread([this, where, work] {
+              try {
+                  TfrmData d;
+                  d.open(where);
+                  Transaction tx(d);
+                  work(d);
+                  m_started.release();
+                  QThread::msleep(400);
+                  tx.commit();
+              } catch (const std::exception& e) {
+                  m_error = e.what();
+                  m_started.release();
+              }
+          }) {
+        m_started.acquire();
+    }
+    ~SaveInProgress() { finish(); }
+    // Waits for the commit; the other workstation's failure, if any.
+    std::string finish() {
+        if (m_thread.joinable()) m_thread.join();
+        return m_error;
+    }
+
+private:
+    QSemaphore m_started;
+    std::string m_error;
+    std::thread m_thread;
+};
+
+// Two clerks at once, each race decided by the engine's locks inside the saves: a rename to a
+// number another rename is taking, a sale bill bringing in a quote line the quote's save is
+// removing, a counter row two saves make at the same moment.
+TEST_F(ConflictTest, RacingSavesNeverShareANumberOrKeepALinkToALineThatIsGone) {
+    {
+        SCOPED_TRACE("two renames to one bill number");
+        const int a = saveNew(QuoteKind()), b = saveNew(QuoteKind());
+        DocumentModel m(QuoteKind(), db(), first);
+        m.layOut();
+        ASSERT_TRUE(m.load(QString::number(b)));
+        m.setHeader("fbillno", "BJ9001");
+        SaveInProgress renaming(db().location(), [&](TfrmData& d) {
+            if (!ClaimRenamedBillNo(d, QuoteKind(), "BJ9001", a)) throw std::runtime_error("refused");
+            d.exec("update cqsalequote set fbillno='BJ9001' where FInterID=?", {a});
+        });
+        const DocumentModel::SaveResult r = m.save();
+        EXPECT_EQ(renaming.finish(), "");
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.check.message, QStringLiteral("单号已被使用。单号不允许重复，请更改！"));
+        EXPECT_EQ(text("select count(distinct FInterID) from cqsalequote where fbillno='BJ9001'"), "1");
+    }
+    {
+        SCOPED_TRACE("a quote line removed while a sale bill brings it in");
+        DocumentModel q(QuoteKind(), db(), first);
+        q.layOut();
+        q.newDocument();
+        q.setHeader("fcs", QStringLiteral("华南电力"));
+        for (int r = 1; r <= 2; ++r) {
+            while (q.lastRow() < r) q.appendLine();
+            q.setCell("FName", r, QStringLiteral("电力电缆"));
+            q.cellEdited(q.col("FXinghao"), r, r == 1 ? "YJV" : "VV");
+            q.cellEdited(q.col("FGuige"), r, r == 1 ? "3*95" : "4*25");
+            q.cellEdited(q.col("FQty"), r, "100");
+        }
+        ASSERT_TRUE(q.save().saved);
+        const int quoteId = q.interId().toInt();
+        DocumentModel bill(SaleBillKind(), db(), first);
+        bill.layOut();
+        bill.newDocument();
+        bill.setHeader("fcs", QStringLiteral("华南电力"));
+        bill.setCell("FName", 1, QStringLiteral("电力电缆"));
+        bill.cellEdited(bill.col("FXinghao"), 1, "VV");
+        bill.cellEdited(bill.col("FGuige"), 1, "4*25");
+        bill.cellEdited(bill.col("FQty"), 1, "10");
+        bill.setCell("FQuoteInterID", 1, QString::number(quoteId));
+        bill.setCell("FQuoteEntryID", 1, "2");
+        // The quote's save, as it runs: its version claimed, then its second line gone.
+        SaveInProgress quoteSave(db().location(), [&](TfrmData& d) {
+            DocumentVersion now;
+            if (!ClaimDocumentVersion(d, "cqsalequote", quoteId, q.version(), QStringLiteral("李四"), false, &now))
+                throw std::runtime_error("claim refused");
+            d.exec("delete from cqsalequote where FInterID=? and FEntryID=2", {quoteId});
+        });
+        const DocumentModel::SaveResult r = bill.save();
+        EXPECT_EQ(quoteSave.finish(), "");
+        EXPECT_FALSE(r.saved);
+        EXPECT_EQ(r.check.message, QStringLiteral("第1行引入的报价单行已被删除，或已不是该行的产品，不能保存。请删除该行后重新引入。"));
+        EXPECT_EQ(text("select count(*) from cqsalebill"), "0");
+    }
+    {
+        SCOPED_TRACE("a missing counter row made by two saves at once");
+        db().exec("delete from pisysparameter where fname='单据编号(报价)'");
+        QString taken;
+        SaveInProgress numbering(db().location(), [&](TfrmData& d) {
+            const DocumentNumbers n = AllocateNumber(d, first, QuoteKind());
+            d.exec("insert into cqsalequote(FInterID,FEntryID,fbillno,fcs) values(?,1,?,'华南电力')", {n.interId, n.billNo});
+            taken = n.billNo;
+        });
+        const int id = saveNew(QuoteKind());
+        EXPECT_EQ(numbering.finish(), "");
+        EXPECT_NE(text("select max(fbillno) from cqsalequote where FInterID=?", {id}), taken);
+        EXPECT_EQ(text("select count(*) from (select fbillno from cqsalequote group by fbillno having count(distinct FInterID)>1) d"), "0");
+        EXPECT_EQ(text("select count(*) from pisysparameter where fname='单据编号(报价)'"), "1");
+    }
+}
+
+// A counter behind the numbers in use (reset in the settings, a restored or migrated database):
+// no window proposes a number a document carries, and no save takes one.
+TEST_F(ConflictTest, ANumberInUseIsNeverProposedNorTakenWhenTheCounterLags) {
+    ReceiptModel paid(db(), first);
+    paid.newReceipt(QDate(2025, 5, 6));
+    paid.setValue("fcs", QStringLiteral("华南电力"));
+    paid.setValue("famount", "100");
+    ASSERT_TRUE(paid.save().saved);
+    const int quote = saveNew(QuoteKind());
+    const QString quoteNo = text("select max(fbillno) from cqsalequote where FInterID=?", {quote});
+    db().exec("update pisysparameter set fparameter='0' where fname in ('单据编号(收款)','单据编号(报价)')");
+
+    ReceiptModel receipt(db(), first);
+    receipt.newReceipt(QDate(2025, 5, 6));
+    EXPECT_EQ(receipt.value("fbillno"), "SK0002");
+    DocumentModel q(QuoteKind(), db(), first);
+    q.layOut();
+    q.newDocument();
+    EXPECT_NE(q.header("fbillno"), quoteNo);
+    EXPECT_EQ(q.header("fbillno").right(4), "0002");
+
+    // Saved with the counter reset again after the proposal: the save passes over what is used.
+    db().exec("update pisysparameter set fparameter='0' where fname in ('单据编号(收款)','单据编号(报价)')");
+    receipt.setValue("fcs", QStringLiteral("华南电力"));
+    receipt.setValue("famount", "50");
+    ASSERT_TRUE(receipt.save().saved);
+    EXPECT_EQ(receipt.value("fbillno"), "SK0002");
+    EXPECT_EQ(counter(QStringLiteral("单据编号(收款)")), 2);
+    const int again = saveNew(QuoteKind());
+    EXPECT_NE(text("select max(fbillno) from cqsalequote where FInterID=?", {again}), quoteNo);
+    EXPECT_EQ(counter(), 2);
 }
 
 TEST(VersionMessage, NamesTheTimeAloneTodayAndTheDateOtherwise) {

@@ -17,6 +17,10 @@
 #include "sales/ui/frmsalebill.h"
 #include "sales/ui/frmsalebillmanagement.h"
 #include "sales/ui/frmsaleshoukuan.h"
+#include "sales/ui/frmsaleshoukuan2.h"
+#include "stock/stockbillkind.h"
+#include "stock/ui/frmquerystock.h"
+#include "common/ui/stalenotice.h"
 #include "support/gridclicks.h"
 
 #include <QApplication>
@@ -328,4 +332,71 @@ TEST_F(SaleBillWindowTest, TheListOpensDocumentsOnADoubleClick) {
     EXPECT_EQ(receipt->edBillNo->text(), "SK2");
     EXPECT_EQ(receipt->pResult->text(), QStringLiteral(" 销售回款单 - 编辑"));
     for (const QPointer<QWidget>& h : hosted) delete h.data();
+}
+
+// A save on another workstation (its own connection) marks the open lists whose figures it
+// changes: the document list, the receivables window and the stock query show
+// "数据已变化，按 F5 刷新" until F5 reads them again. This workstation's own saves do not; SQLite,
+// one workstation, never sends the word.
+TEST_F(SaleBillWindowTest, ASaveOnAnotherWorkstationMarksTheOpenListsStaleUntilF5) {
+    data().listenForChanges();
+    list = new Tfrmsalebillmanagement;
+    QPointer<TfrmSaleShoukuan2> receivables = new TfrmSaleShoukuan2;
+    QPointer<Tfrmquerystock> stock = new Tfrmquerystock;
+    const struct {
+        QWidget* window;
+        StaleNotice* line;
+    } windows[] = {{list, list->lblStale}, {receivables, receivables->lblStale}, {stock, stock->lblStale}};
+    for (const auto& w : windows) w.window->show();
+    pump();
+    const auto shown = [&] {
+        QStringList out;
+        for (const auto& w : windows)
+            if (w.line->isVisible()) out << w.window->objectName();
+        return out.join(' ');
+    };
+    const auto settle = [&](const QString& until, int ms = 3000) {
+        // The wait's outcome is the figure compared below.
+        (void)QTest::qWaitFor([&] { return shown() == until; }, ms);
+        pump();
+        return shown();
+    };
+    EXPECT_EQ(shown(), "");
+    auto own = model(SaleBillKind());
+    own->setHeader("fcs", "华东电力");
+    fill(*own, {{"YJV", "3*95", "1", "10"}});
+    ASSERT_TRUE(own->save().saved);
+    EXPECT_EQ(settle("-", 500), "") << "this workstation's own save";
+
+    TfrmData other;
+    other.open(data().location());
+    const auto saveOn = [&](const DocumentKind& kind) {
+        DocumentModel m(kind, other, paras());
+        m.layOut();
+        m.newDocument();
+        m.setHeader("fcs", "华东电力");
+        m.setHeader("fstock", "成品仓");
+        fill(m, {{"VV", "4*25", "2", "10"}});
+        ASSERT_TRUE(m.save().saved);
+    };
+    saveOn(SaleBillKind());
+    const QString bills = TestEngine::postgres() ? QString("%1 %2").arg(list->objectName(), receivables->objectName()) : QString();
+    EXPECT_EQ(settle(bills), bills);
+    Look(receivables, "stale-receivables");
+    saveOn(InStockBillKind());
+    const QString all = TestEngine::postgres() ? QString("%1 %2").arg(bills, stock->objectName()) : QString();
+    EXPECT_EQ(settle(all), all);
+    Look(list, "stale-list");
+    Look(stock, "stale-stock");
+    other.close();
+
+    for (const auto& w : windows) {
+        QApplication::setActiveWindow(w.window);
+        pump();
+        QTest::keyClick(w.window, Qt::Key_F5);
+        EXPECT_FALSE(w.line->isVisible()) << w.window->objectName().toStdString();
+    }
+    EXPECT_EQ(list->advgrid->grid()->cell(2, 2), "XS0002") << "F5 read the list again";
+    delete receivables.data();
+    delete stock.data();
 }

@@ -7,6 +7,7 @@
 #include "common/ui/gridview.h"
 #include "common/ui/listwindow.h"
 #include "common/ui/quickdatemenu.h"
+#include "common/ui/stalenotice.h"
 #include "documents/ui/documentwindow.h"
 
 #include <QDateEdit>
@@ -34,6 +35,7 @@ DocumentListWindow::DocumentListWindow(const char* objectName, const QString& ca
     sbdelete = FlatButton(this, QStringLiteral("sbdelete"), QString(), QStringLiteral("删除选中的单据"), int(QStyle::SP_DialogDiscardButton));
     sbexcel = FlatButton(this, QStringLiteral("sbexcel"), QString(), QStringLiteral("导出EXCEL"), int(QStyle::SP_DialogSaveButton));
     advgrid = MakeReportGrid(this, "advgrid");
+    lblStale = new StaleNotice(this, {}, [this] { sbsearchClick(); });
 
     auto* bar = new QHBoxLayout;
     m_lead = new QHBoxLayout;
@@ -46,6 +48,8 @@ DocumentListWindow::DocumentListWindow(const char* objectName, const QString& ca
     bar->addStretch();
     auto* strip = new QHBoxLayout;
     strip->addWidget(new QLabel(QStringLiteral("   单据列表 (双击打开)"), this));
+    strip->addSpacing(12);
+    strip->addWidget(lblStale);
     strip->addStretch();
     strip->addWidget(sbdelete);
     strip->addWidget(sbexcel);
@@ -102,7 +106,10 @@ bool DocumentListWindow::sbsearchClick() {
         dtpfrom->setFocus();
         return false;
     }
-    return RunGuarded([&] { ShowList(advgrid, listSpec(from, to)); });
+    return RunGuarded([&] {
+        ShowList(advgrid, listSpec(from, to));
+        lblStale->listRead();
+    });
 }
 
 int DocumentListWindow::rowId(int row) const {

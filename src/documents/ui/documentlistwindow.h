@@ -12,13 +12,15 @@ class QLabel;
 class QRadioButton;
 class QToolButton;
 class QuickDateMenu;
+class StaleNotice;
 
 // The list of past documents (查找历史单据): the title panel " 历史单据 - 查找", a search bar with
 // the period, 快捷日期 and 搜索 followed by the kinds to choose from, the strip
 // "   单据列表 (双击打开)" with 删除 and 导出, and the list grid, one row per document. A window
 // says what it lists, how a row opens and how it is deleted; the rest is here. On show both dates
 // are today and the range 近两日 searches; choosing another kind searches again; Enter in the
-// to-date searches.
+// to-date searches. A save or delete on another workstation shows "数据已变化，按 F5 刷新" beside the
+// strip until the list is searched again (F5).
 class DocumentListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ public:
     QToolButton* sbdelete;
     QToolButton* sbexcel;
     GridView* advgrid;
+    // "数据已变化，按 F5 刷新" once another workstation saved or deleted a document; F5 searches anew.
+    StaleNotice* lblStale;
 
     // Lists the documents; false (after the message) when the period runs backwards.
     bool sbsearchClick();

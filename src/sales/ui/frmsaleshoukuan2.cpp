@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/textutil.h"
+#include "common/ui/stalenotice.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
 #include "common/ui/listwindow.h"
@@ -103,6 +104,9 @@ TfrmSaleShoukuan2::TfrmSaleShoukuan2(QWidget* parent) : QWidget(parent) {
     split->setStretchFactor(1, 2);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
+    // Bills and receipts saved on another workstation change what is owed.
+    lblStale = new StaleNotice(this, {QStringLiteral("cqsalebill"), QStringLiteral("cqsaleshoukuan")}, [this] { sbsearchClick(); });
+    lay->addWidget(lblStale);
     lay->addWidget(split);
     resize(1100, 600);
 
@@ -158,6 +162,7 @@ void TfrmSaleShoukuan2::sbsearchClick() {
     showBills();
     showBalance();
     showReceipts();
+    lblStale->listRead();
 }
 
 void TfrmSaleShoukuan2::edcsExit() {

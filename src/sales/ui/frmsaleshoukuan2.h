@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class StaleNotice;
 
 // "销售收款": the sale bills (delivery notes) with what each has received and still owes, the
 // receipts, the customer's balance, 自动收款 over the customer's unpaid bills and 手工收款 through
@@ -30,6 +31,7 @@ public:
 
     FreshComboBox* edcs;
     QToolButton* sbsearch;
+    StaleNotice* lblStale;
     QRadioButton* rbws;
     QRadioButton* rbys;
     QRadioButton* rball;

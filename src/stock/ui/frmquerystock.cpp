@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/textutil.h"
+#include "common/ui/stalenotice.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/gridview.h"
 #include "common/ui/listwindow.h"
@@ -82,6 +83,8 @@ Tfrmquerystock::Tfrmquerystock(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(bar);
     lay->addLayout(bar2);
+    lblStale = new StaleNotice(this, {QStringLiteral("cqstockbill")}, [this] { sbsearchClick(); });
+    lay->addWidget(lblStale);
     lay->addWidget(advgrid, 1);
     resize(860, 520);
 
@@ -131,6 +134,7 @@ bool Tfrmquerystock::sbsearchClick() {
         }
     }
     ShowList(advgrid, StockQuerySpec(o, SysParas()));
+    lblStale->listRead();
     return true;
 }
 

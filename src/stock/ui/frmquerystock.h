@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
+class StaleNotice;
 
 // "仓库存货查询": stock on hand by model and spec at the level the clerk picks, optionally at the
 // end of a chosen day (截至日期).
@@ -25,6 +26,7 @@ public:
     QLineEdit* edjiezhi;
     QToolButton* sbjiezhi;
     QToolButton* sbsearch;
+    StaleNotice* lblStale;
     QToolButton* sbexcel;
     GridView* advgrid;
 
