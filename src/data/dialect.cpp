@@ -134,9 +134,6 @@ public:
         // Texts sort and fold case by their code points, as on SQLite, whatever the server's
         // locale: lists come out in the same order and upper() changes a to z only.
         s.replace(textType, QStringLiteral("\\1 collate \"C\""));
-        // A table kept in its key's order is SQLite's choice of storage; PostgreSQL's tables are heaps.
-        static const QRegularExpression withoutRowid(QStringLiteral("\\s+without\\s+rowid\\s*$"), QRegularExpression::CaseInsensitiveOption);
-        s.replace(withoutRowid, QString());
         QStringList out;
         const QRegularExpressionMatch key = identity.match(s);
         if (!key.hasMatch()) return {s};

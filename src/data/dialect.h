@@ -42,8 +42,7 @@ public:
     // A create or alter statement written with the schema's portable words, as the engine's own
     // statements: "integer primary key autoincrement" (an identity key the engine numbers when a
     // row brings none, and that carries on past a key a row brings), float (a double), char(n)
-    // (text of at most n characters, not padded), a closing "without rowid" (stored in the order of
-    // its primary key where the engine can).
+    // (text of at most n characters, not padded).
     virtual QStringList ddl(const QString& statement) const = 0;
     // What a new database needs before its tables (functions the schema uses).
     virtual QStringList schemaPreamble() const = 0;

@@ -17,8 +17,7 @@ class TfrmData;
 // row per reel and place. Most of those are used up; the stock on hand is found through the index
 // of the rows not at zero, and a line of the list then takes all rows of its folded texts.
 // Keyed by the folded texts, then the texts: the rows of one line of the list lie together, and
-// a stock save finds the row it adds to by its key alone (stored in key order where the engine
-// can).
+// a stock save finds the row it adds to by its key.
 inline constexpr const char* kStockBalanceTable =
     "create table cqstockbal(kxinghao text default '', kguige text default '', kname text default '',"
     " kcolor text default '', kpack text default '', kunit text default '', kbatchno text default '',"
@@ -27,7 +26,7 @@ inline constexpr const char* kStockBalanceTable =
     " fcolor text default '', fpack text default '', funit text default '', fbatchno text default '',"
     " fstock text default '', fstockplace text default '', fqty float default 0, famount float default 0,"
     " flines integer default 0, primary key(kxinghao, kguige, kname, kcolor, kpack, kunit, kbatchno, kstock, kstockplace,"
-    " fxinghao, fguige, fname, fcolor, fpack, funit, fbatchno, fstock, fstockplace)) without rowid";
+    " fxinghao, fguige, fname, fcolor, fpack, funit, fbatchno, fstock, fstockplace))";
 // The rows not at zero: the stock on hand.
 inline constexpr const char* kStockBalanceHeldIndex =
     "create index ix_stockbal_held on cqstockbal(kxinghao, kguige, kname, kcolor, kpack, kunit, kbatchno,"
