@@ -77,6 +77,9 @@ void BM_StockBillSave200_WithVsWithoutBalances(benchmark::State& state) {
     }
     // The copy: the same file, the balance triggers dropped. Opened as it stands: the start-up
     // upgrade would put them back.
+    // The bill's warehouse is one of the list, as the window offers it.
+    if (home().data.scalar("select count(*) from cqstock where FName=?", {QStringLiteral("仓库1")}).toInt() == 0)
+        home().data.exec("insert into cqstock(FItemID,FName)values(100,?)", {QStringLiteral("仓库1")});
     static QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("plain.db"));
     if (!QFile::exists(copy)) {

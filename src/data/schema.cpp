@@ -146,7 +146,6 @@ const char* const kIndexes[] = {
     "create index ix_stock_date on cqstockbill(FDate)",
     "create index ix_stock_model on cqstockbill(fxinghao, fguige)",
     "create index ix_stock_sale on cqstockbill(FSaleInterID, FSaleEntryID)",
-    kStockBalanceIndex,
     kStockBalanceHeldIndex,
 };
 
@@ -303,7 +302,6 @@ void UpgradeSchema(TfrmData& data) {
     //     the triggers missing (a copy that brought the tables only), gets them counted from the
     //     ledger before the triggers go in, so no line counts twice or not at all.
     if (!data.hasTable(QStringLiteral("cqstockbal"))) ddl(QString::fromUtf8(kStockBalanceTable));
-    makeIndex("ix_stockbal_key", QString::fromUtf8(kStockBalanceIndex));
     makeIndex("ix_stockbal_held", QString::fromUtf8(kStockBalanceHeldIndex));
     const QList<TriggerDdl> triggers = data.dialect().sumTriggers(StockBalances());
     QStringList present;

@@ -16,6 +16,8 @@ class TfrmData;
 // lines does, after any delete. Spellings of one product rarely differ, so the table has about a
 // row per reel and place. Most of those are used up; the stock on hand is found through the index
 // of the rows not at zero, and a line of the list then takes all rows of its folded texts.
+// Keyed by the folded texts, then the texts: the rows of one line of the list lie together, and
+// a stock save finds the row it adds to by its key.
 inline constexpr const char* kStockBalanceTable =
     "create table cqstockbal(kxinghao text default '', kguige text default '', kname text default '',"
     " kcolor text default '', kpack text default '', kunit text default '', kbatchno text default '',"
@@ -23,11 +25,9 @@ inline constexpr const char* kStockBalanceTable =
     " fxinghao text default '', fguige text default '', fname text default '',"
     " fcolor text default '', fpack text default '', funit text default '', fbatchno text default '',"
     " fstock text default '', fstockplace text default '', fqty float default 0, famount float default 0,"
-    " flines integer default 0)";
-// Model and spec first: the order the stock pages group in.
-inline constexpr const char* kStockBalanceIndex =
-    "create unique index ix_stockbal_key on cqstockbal(kxinghao, kguige, kname, kcolor, kpack, kunit, kbatchno,"
-    " kstock, kstockplace, fxinghao, fguige, fname, fcolor, fpack, funit, fbatchno, fstock, fstockplace)";
+    " flines integer default 0, primary key(kxinghao, kguige, kname, kcolor, kpack, kunit, kbatchno, kstock, kstockplace,"
+    " fxinghao, fguige, fname, fcolor, fpack, funit, fbatchno, fstock, fstockplace))";
+// The rows not at zero: the stock on hand.
 inline constexpr const char* kStockBalanceHeldIndex =
     "create index ix_stockbal_held on cqstockbal(kxinghao, kguige, kname, kcolor, kpack, kunit, kbatchno,"
     " kstock, kstockplace) where fqty <> 0";
