@@ -139,15 +139,17 @@ void TfrmData::useWriteAheadLog() {
 }
 
 void TfrmData::close() {
-    if (QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase db = database();
-        if (db.isOpen()) db.close();
-    }
+    // Not only when open: Qt's PostgreSQL driver says a connection the server dropped is not open,
+    // yet it still holds it; closing frees it before a new one is made.
+    if (QSqlDatabase::contains(m_connection)) database().close();
 }
 
 namespace {
+// The connection the driver holds, also one it no longer calls open: Qt's PostgreSQL driver
+// answers isOpen() from the connection's state, which turns bad once it has read the server's
+// hang-up (it reads the socket whenever the event loop runs while it listens for notifications).
 PGconn* pgHandle(const QSqlDatabase& db) {
-    if (!db.isOpen() || !db.driver()) return nullptr;
+    if (!db.driver()) return nullptr;
     const QVariant v = db.driver()->handle();
     // Qt names the type after libpq's struct.
     if (!v.isValid() || (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0)) return nullptr;

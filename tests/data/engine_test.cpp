@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -260,9 +261,16 @@ TEST_F(PostgresHome, ALostConnectionEndsTheActionAndTheNextOneReconnects) {
 // action finds the connection closed before it begins, connects anew with the session's
 // settings, and works; nothing is lost because nothing had begun.
 TEST_F(PostgresHome, TheFirstActionAfterTheServerEndedAnIdleSessionWorks) {
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         const QString before = text("select pg_backend_pid()");
+        // The program listens for other workstations' saves: Qt's driver then reads the closed
+        // socket as soon as the event loop runs and reports the connection as no longer open.
+        if (round == 2) data().listenForChanges();
         dropConnection();
+        if (round == 2) {
+            for (int i = 0; i < 100 && data().isOpen(); ++i) QTest::qWait(20);
+            EXPECT_FALSE(data().isOpen()) << "the driver saw the session end";
+        }
         // Write first in one round, read first in the other: either way the action works.
         if (round == 0) {
             Transaction tx(data());
