@@ -21,9 +21,8 @@ QString apart(const QString& kept, const QString& recount) {
 // moment also while others save; only the keys where they differ come back.
 void checkBalances(TfrmData& data, QStringList& out) {
     const SumTable& t = StockBalances();
-    QStringList kept = t.folded + t.keys, counted, groups;
-    for (const QString& k : t.keys) counted << "lower(coalesce(trim(" + k + "),''))";
-    for (const QString& k : t.keys) counted << "coalesce(trim(" + k + "),'')";
+    const QStringList kept = t.folded + t.keys, counted = StockLedgerIdentity();
+    QStringList groups;
     for (int i = 0; i < kept.size(); ++i) groups << QString::number(i + 1);
     const QString statement = "select " + kept.join(',') + ",sum(bq),sum(ba),sum(bl),sum(rq),sum(ra),sum(rl) from (select " +
                         kept.join(',') + ",fqty as bq,famount as ba,flines as bl,0.0 as rq,0.0 as ra,0 as rl from " + t.table +

@@ -16,13 +16,18 @@ const SumTable& StockBalances() {
     return t;
 }
 
+QStringList StockLedgerIdentity() {
+    QStringList out;
+    for (const QString& k : StockBalances().keys) out << "lower(coalesce(trim(" + k + "),''))";
+    for (const QString& k : StockBalances().keys) out << "coalesce(trim(" + k + "),'')";
+    return out;
+}
+
 void RebuildStockBalances(TfrmData& data) {
     const SumTable& t = StockBalances();
     const QString lock = data.dialect().lockAgainstWriters(t.ledger);
     if (!lock.isEmpty()) data.exec(lock);
-    QStringList values, groups;
-    for (const QString& k : t.keys) values << "lower(coalesce(trim(" + k + "),''))";
-    for (const QString& k : t.keys) values << "coalesce(trim(" + k + "),'')";
+    QStringList values = StockLedgerIdentity(), groups;
     for (int i = 0; i < values.size(); ++i) groups << QString::number(i + 1);
     for (const QString& s : t.sums) values << "sum(coalesce(" + s + ",0))";
     values << QStringLiteral("count(*)");

@@ -34,6 +34,10 @@ inline constexpr const char* kStockBalanceHeldIndex =
 
 const SumTable& StockBalances();
 
+// What makes a ledger line one balance row, as columns of cqstockbill in the order of the
+// balance's identity: the folded texts, then the trimmed texts ('' for none).
+QStringList StockLedgerIdentity();
+
 // Counts the balances afresh from the ledger (the upgrade, a mend). Inside the caller's
 // transaction; holds other writers of the ledger off until it ends.
 void RebuildStockBalances(TfrmData& data);

@@ -13,6 +13,28 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+// Counts the documents of the kind that carry a bill number (one bound value).
+QSqlQuery billNoInUse(TfrmData& data, const DocumentKind& kind) {
+    return data.prepare("select count(*) from " + kind.table + " where FBillNo=?");
+}
+
+// The first number after `counter` that no document of the kind carries ('' where the kind has
+// no formatted numbers), and `counter` moved on to it. The counter can lag behind the numbers in
+// use (a counter reset in the settings, a restored or migrated database): such numbers are passed
+// over, so two documents never share one.
+QString nextFreeBillNo(TfrmData& data, const TSysParas& paras, const DocumentKind& kind, qlonglong& counter, QSqlQuery& used) {
+    for (;;) {
+        const QString billNo = FormatBillNo(paras, kind.counter, ++counter, kind.counterWidth);
+        if (billNo.isEmpty()) return billNo;
+        data.execPrepared(used, {billNo});
+        const bool taken = used.next() && used.value(0).toInt() > 0;
+        used.finish();
+        if (!taken) return billNo;
+    }
+}
+} // namespace
+
 DocumentNumbers AllocateNumber(TfrmData& data, const TSysParas& paras, const DocumentKind& kind) {
     return AllocateNumbers(data, paras, kind, 1).first();
 }
@@ -30,20 +52,9 @@ QList<DocumentNumbers> AllocateNumbers(TfrmData& data, const TSysParas& paras, c
     // Past the stored documents only: the caller's own lines may stand under a provisional
     // negative number until these numbers replace it.
     const int firstId = data.GetMaxPlusOne(kind.table, QStringLiteral("FInterID"), QStringLiteral("where FInterID>0")).toInt();
-    // The counter can lag behind the numbers in use (a counter reset in the settings, a restored
-    // or migrated database): a number another document carries is passed over, so two documents
-    // never share one and the counter ends past the highest number taken.
-    QSqlQuery used = data.prepare("select count(*) from " + kind.table + " where FBillNo=?");
-    while (out.size() < count) {
-        const QString billNo = FormatBillNo(paras, kind.counter, ++counter, kind.counterWidth);
-        if (!billNo.isEmpty()) {
-            data.execPrepared(used, {billNo});
-            const bool taken = used.next() && used.value(0).toInt() > 0;
-            used.finish();
-            if (taken) continue;
-        }
-        out.append({billNo, firstId + int(out.size())});
-    }
+    // The counter ends past the highest number taken.
+    QSqlQuery used = billNoInUse(data, kind);
+    while (out.size() < count) out.append({nextFreeBillNo(data, paras, kind, counter, used), firstId + int(out.size())});
     SetBillCounter(data, kind.counter, counter);
     return out;
 }
@@ -58,12 +69,8 @@ bool ClaimRenamedBillNo(TfrmData& data, const DocumentKind& kind, const QString&
 
 QString ProposeBillNo(TfrmData& data, const TSysParas& paras, const DocumentKind& kind) {
     qlonglong counter = BillCounterValue(data, kind.counter);
-    for (;;) {
-        const QString billNo = FormatBillNo(paras, kind.counter, ++counter, kind.counterWidth);
-        if (billNo.isEmpty() ||
-            data.GetCount(kind.table, QStringLiteral("FBillNo"), QStringLiteral("where FBillNo=?"), {billNo}) == 0)
-            return billNo;
-    }
+    QSqlQuery used = billNoInUse(data, kind);
+    return nextFreeBillNo(data, paras, kind, counter, used);
 }
 
 QList<int> ReferredEntries(TfrmData& data, const DocumentLink& link, int interId) {
